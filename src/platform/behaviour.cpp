@@ -1,0 +1,37 @@
+#include "platform/behaviour.h"
+
+#include "platform/engine.h"
+
+namespace platform {
+
+Behaviour::~Behaviour() = default;
+
+bool Behaviour::IsActiveAndEnabled() const { return isEnabled && gameObject().ActiveInHierarchy(); }
+
+void Behaviour::SetEnabled(bool on) {
+    if (isEnabled == on)
+        return;
+    isEnabled = on;
+    if (!gameObject().ActiveInHierarchy())
+        return;
+    if (on && !enabledCalled) {
+        if (!awoken) {
+            awoken = true;
+            Awake();
+        }
+        enabledCalled = true;
+        OnEnable();
+    } else if (!on && enabledCalled) {
+        engine().StopTasksOf(this);
+        enabledCalled = false;
+        OnDisable();
+    }
+}
+
+TaskId Behaviour::StartCoroutine(Task task) { return engine().StartTask(this, std::move(task)); }
+
+void Behaviour::StopCoroutine(TaskId id) { engine().StopTask(id); }
+
+void Behaviour::StopAllCoroutines() { engine().StopTasksOf(this); }
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/datetime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+
+namespace platform {
+
+LocalDateTime ToLocal(double unixTime) {
+    std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                         tm.tm_min,         tm.tm_sec,     tm.tm_wday, tm.tm_yday};
+}
+
+double FromLocal(const LocalDateTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&tm));
+}
+
+void FormatDateTime(double unixTime, char (&out)[20]) {
+    LocalDateTime l = ToLocal(unixTime);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", l.year % 10000, l.month, l.day, l.hour,
+                  l.minute, l.second);
+    std::memcpy(out, buf, 19);
+    out[19] = '\0';
+}
+
+std::string FormatDateTime(double unixTime) {
+    char buf[20];
+    FormatDateTime(unixTime, buf);
+    return std::string(buf, 19);
+}
+
+static bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+std::optional<double> ParseDateTime(std::string_view s) {
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    LocalDateTime t;
+    if (!Digits(s, 0, 4, t.year) || !Digits(s, 5, 2, t.month) || !Digits(s, 8, 2, t.day) ||
+        !Digits(s, 11, 2, t.hour) || !Digits(s, 14, 2, t.minute) || !Digits(s, 17, 2, t.second))
+        return std::nullopt;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > kDays[t.month - 1] || t.hour > 23 ||
+        t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    if (t.month == 2 && t.day == 29 && !leap)
+        return std::nullopt;
+    return FromLocal(t);
+}
+
+std::string NowText() { return FormatDateTime(ActiveClock().UnixTime()); }
+
+double ParseStampOrNow(std::string_view text, std::string_view what) {
+    if (auto t = ParseDateTime(text))
+        return *t;
+    std::string line = "Unreadable date-time \"" + std::string(text) + "\" in " + std::string(what) +
+                       "; counting it as now";
+    LogLine(LogLevel::Warning, line);
+    return ActiveClock().UnixTime();
+}
+
+} // namespace platform

@@ -1,0 +1,143 @@
+#pragma once
+// The engine: owns the scene tree and the clock, runs the frame loop, resumes tasks, loads
+// scenes and passes on the application's pause and quit notices.
+//
+// One frame (RunFrame): advance the clock; pollers deliver platform completions (HTTP, web view,
+// adverts); pending scene loads move on; Start then Update for every active behaviour; due tasks
+// resume; late hooks run (tweens); objects destroyed during the frame are freed; the render hook
+// draws.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/clock.h"
+#include "platform/game_object.h"
+#include "platform/task.h"
+
+namespace platform {
+
+// A scene loading in the background; activation waits for allowSceneActivation.
+struct SceneLoad {
+    std::string scene;
+    float progress = 0;           // 0 to 0.9 while loading, 1 when active
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+class Engine {
+public:
+    explicit Engine(Clock& clock);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this run (the last one made that is still alive).
+    static Engine* Current();
+
+    Clock& clock() const { return clk; }
+    int targetFrameRate = 60;
+
+    // Scene tree. The scene root holds the objects of the active scene; the persistent root
+    // holds those that outlive a scene change.
+    GameObject& SceneRoot() const { return *sceneRoot; }
+    GameObject& PersistentRoot() const { return *persistentRoot; }
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, GameObject* parent);
+    void Destroy(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+    // Resolves a path whose first name is a top-level object of the scene (then persistent) root.
+    GameObject* Find(std::string_view path) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (GameObject* root : {sceneRoot.get(), persistentRoot.get()})
+            if (T* t = root->GetComponentInChildren<T>(includeInactive))
+                if (includeInactive || t->gameObject().ActiveInHierarchy())
+                    return t;
+        return nullptr;
+    }
+
+    // Scenes.
+    using SceneBuilder = std::function<void(Engine&, GameObject& root)>;
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    void LoadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeScene; }
+    double sceneLoadSeconds = 0.5; // how long the background part of a load takes
+
+    // The frame.
+    void RunFrame(double dt);
+    void AddPoller(const void* owner, std::function<void()> poll);
+    void AddLateUpdate(const void* owner, std::function<void(float)> hook);
+    void RemoveHooks(const void* owner);
+    void SetRenderHook(std::function<void()> render) { renderHook = std::move(render); }
+    bool InFrame() const { return inFrame; }
+
+    // Application notices.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+    // Tasks.
+    TaskId StartTask(Behaviour* owner, Task task);
+    void StopTask(TaskId id);
+    void StopTasksOf(const Behaviour* owner);
+    std::size_t RunningTasks() const;
+
+    // Behaviours register themselves when attached.
+    void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    std::size_t BehaviourCount() const { return liveBehaviours; }
+
+    // Frees objects destroyed so far (the frame does this at its end).
+    void FlushDestroyed();
+
+private:
+    friend class GameObject;
+    struct TaskRecord {
+        TaskId id;
+        Behaviour* owner;
+        Task::Handle root;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    void ResumeTask(std::size_t index);
+    void RunTasks();
+    void DestroyRecord(TaskRecord& r);
+    void DestroyRecursive(GameObject* object);
+    void ProcessSceneLoads(double dt);
+    template <class F> void ForEachBehaviour(F&& f);
+
+    Clock& clk;
+    std::unique_ptr<GameObject> sceneRoot;
+    std::unique_ptr<GameObject> persistentRoot;
+    std::vector<std::unique_ptr<GameObject>> graveyard;
+
+    std::vector<Behaviour*> behaviours;
+    std::size_t liveBehaviours = 0;
+    bool behavioursDirty = false;
+
+    std::vector<TaskRecord> tasks;
+    TaskId nextTaskId = 1;
+    bool tasksDirty = false;
+
+    struct Hook {
+        const void* owner;
+        std::function<void()> poll;
+        std::function<void(float)> late;
+    };
+    std::vector<Hook> hooks;
+    std::function<void()> renderHook;
+
+    std::unordered_map<std::string, SceneBuilder> scenes;
+    std::string activeScene;
+    std::vector<std::shared_ptr<SceneLoad>> loads;
+
+    bool inFrame = false;
+    bool quitRequested = false;
+};
+
+} // namespace platform

@@ -1,0 +1,192 @@
+// The scene tree and the behaviour lifecycle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+struct Probe : Behaviour {
+    std::string tag;
+    explicit Probe(std::string t = "p") : tag(std::move(t)) {}
+    void Awake() override { g_log->push_back(tag + ".Awake"); }
+    void OnEnable() override { g_log->push_back(tag + ".OnEnable"); }
+    void Start() override { g_log->push_back(tag + ".Start"); }
+    void Update(float) override { g_log->push_back(tag + ".Update"); }
+    void OnDisable() override { g_log->push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { g_log->push_back(tag + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { g_log->push_back(tag + (p ? ".Pause" : ".Resume")); }
+    void OnApplicationQuit() override { g_log->push_back(tag + ".Quit"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log = &log; }
+    // The engine outlives TearDown; its shutdown calls land in a throwaway list.
+    void TearDown() override {
+        static std::vector<std::string> afterwards;
+        g_log = &afterwards;
+    }
+    std::vector<std::string> log;
+    VirtualClock clock;
+    Engine engine{clock};
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(SceneTest, LifecycleOrderAndStartBeforeFirstUpdate) {
+    GameObject* a = engine.CreateObject("A");
+    a->AddComponent<Probe>("a");
+    EXPECT_EQ(log, (V{"a.Awake", "a.OnEnable"}));
+    log.clear();
+    engine.RunFrame(0.016);
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(SceneTest, AllStartsOfAFrameRunBeforeItsUpdates) {
+    engine.CreateObject("A")->AddComponent<Probe>("a");
+    engine.CreateObject("B")->AddComponent<Probe>("b");
+    log.clear();
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(SceneTest, BehaviourAddedDuringAFrameStartsOnTheNext) {
+    struct Spawner : Behaviour {
+        bool done = false;
+        void Update(float) override {
+            if (!done)
+                engine().CreateObject("Late")->AddComponent<Probe>("late");
+            done = true;
+        }
+    };
+    engine.CreateObject("S")->AddComponent<Spawner>();
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"late.Awake", "late.OnEnable"}));
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
+}
+
+TEST_F(SceneTest, InactiveObjectsWakeOnFirstActivationAndSkipUpdates) {
+    GameObject* parent = engine.CreateObject("Parent");
+    parent->SetActive(false);
+    GameObject* child = parent->CreateChild("Child");
+    child->AddComponent<Probe>("c");
+    engine.RunFrame(0.016);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (V{"c.Awake", "c.OnEnable"}));
+    log.clear();
+    child->SetActive(false);
+    parent->SetActive(false); // already off below: no second OnDisable
+    EXPECT_EQ(log, (V{"c.OnDisable"}));
+}
+
+TEST_F(SceneTest, DestroyCallsOnDisableAndOnDestroyAndFreesAtFrameEnd) {
+    GameObject* a = engine.CreateObject("A");
+    Probe* p = a->AddComponent<Probe>("a");
+    a->CreateChild("Kid")->AddComponent<Probe>("kid");
+    Ref<Probe> ref(p);
+    log.clear();
+    engine.Destroy(a);
+    EXPECT_EQ(log, (V{"a.OnDisable", "kid.OnDisable", "kid.OnDestroy", "a.OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.Find("A"), nullptr);
+    engine.RunFrame(0.016);
+    EXPECT_EQ(engine.BehaviourCount(), 0u);
+}
+
+TEST_F(SceneTest, PathsSiblingIndexAndReparenting) {
+    GameObject* root = engine.CreateObject("No_Main");
+    GameObject* info = root->CreateChild("Info");
+    GameObject* value = info->CreateChild("Amount")->CreateChild("Value");
+    EXPECT_EQ(engine.Find("No_Main/Info/Amount/Value"), value);
+    EXPECT_EQ(engine.Find("No_Main/Info/Nope"), nullptr);
+    EXPECT_EQ(value->Path(), "No_Main/Info/Amount/Value");
+
+    GameObject* b = root->CreateChild("B");
+    GameObject* c = root->CreateChild("C");
+    c->SetSiblingIndex(1);
+    EXPECT_EQ(root->Child(0), info);
+    EXPECT_EQ(root->Child(1), c);
+    EXPECT_EQ(root->Child(2), b);
+    c->SetSiblingIndex(99);
+    EXPECT_EQ(c->GetSiblingIndex(), 2);
+
+    b->SetParent(info);
+    EXPECT_EQ(engine.Find("No_Main/Info/B"), b);
+    root->SetParent(b); // a cycle is refused
+    EXPECT_EQ(root->Parent(), &engine.SceneRoot());
+}
+
+TEST_F(SceneTest, WorldPositionsFollowParentsAndPlaceUsesTopLeft) {
+    GameObject* panel = engine.CreateObject("Panel");
+    panel->Place(0, 0, 540, 960);
+    GameObject* button = panel->CreateChild("Button");
+    button->Place(20, 40, 100, 50);
+    Rect r = button->WorldRect();
+    EXPECT_FLOAT_EQ(r.x, 20);
+    EXPECT_FLOAT_EQ(r.y, 40);
+    EXPECT_FLOAT_EQ(r.w, 100);
+    panel->localScale = {2, 2, 1};
+    EXPECT_FLOAT_EQ(button->WorldRect().w, 200);
+    button->SetWorldPosition({100, 100, 0});
+    EXPECT_FLOAT_EQ(button->WorldPosition().x, 100);
+    EXPECT_FLOAT_EQ(button->WorldPosition().y, 100);
+}
+
+TEST_F(SceneTest, PrefabsBuildWholeBeforeWaking) {
+    Prefab prefab{"Floor", [](GameObject& o) {
+                      o.CreateChild("Cook")->AddComponent<Probe>("cook");
+                      o.AddComponent<Probe>("floor");
+                  }};
+    GameObject* parent = engine.CreateObject("Content");
+    GameObject* copy = engine.Instantiate(prefab, parent);
+    EXPECT_EQ(copy->name, "Floor(Clone)");
+    EXPECT_EQ(log, (V{"floor.Awake", "floor.OnEnable", "cook.Awake", "cook.OnEnable"}));
+}
+
+TEST_F(SceneTest, PauseAndQuitReachActiveBehaviours) {
+    engine.CreateObject("A")->AddComponent<Probe>("a");
+    GameObject* off = engine.CreateObject("Off");
+    off->AddComponent<Probe>("off");
+    off->SetActive(false);
+    log.clear();
+    engine.NotifyPause(true);
+    engine.NotifyPause(false);
+    engine.NotifyQuit();
+    EXPECT_EQ(log, (V{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+TEST_F(SceneTest, SceneChangeKeepsOnlyPersistentObjects) {
+    engine.RegisterScene("Loading", [](Engine& e, GameObject&) {
+        e.CreateObject("Keep")->AddComponent<Probe>("keep");
+        e.DontDestroyOnLoad(e.Find("Keep"));
+        e.CreateObject("Drop")->AddComponent<Probe>("drop");
+    });
+    engine.RegisterScene("Game", [](Engine& e, GameObject&) { e.CreateObject("Main"); });
+    engine.LoadScene("Loading");
+    auto load = engine.LoadSceneAsync("Game");
+    load->allowSceneActivation = false;
+    for (int i = 0; i < 60; ++i)
+        engine.RunFrame(1.0 / 60);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_NE(engine.Find("Drop"), nullptr);
+    load->allowSceneActivation = true;
+    engine.RunFrame(1.0 / 60);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.ActiveSceneName(), "Game");
+    EXPECT_EQ(engine.Find("Drop"), nullptr);
+    EXPECT_NE(engine.Find("Keep"), nullptr);
+    EXPECT_NE(engine.Find("Main"), nullptr);
+}
+
+} // namespace
