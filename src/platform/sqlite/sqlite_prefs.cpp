@@ -1,0 +1,188 @@
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+// Resets a statement when the call that used it ends, so no read transaction stays open (it
+// would hold back WAL checkpoints) and no bound value is kept alive.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt;
+};
+
+class SqlitePrefs final : public Prefs {
+public:
+    explicit SqlitePrefs(std::string path) : path(std::move(path)) {
+        try {
+            Open();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
+    ~SqlitePrefs() override { Close(); }
+    SqlitePrefs(const SqlitePrefs&) = delete;
+    SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+    bool HasKey(const std::string& key) const override {
+        StatementUse use(selectStmt);
+        BindKey(selectStmt, key);
+        return Step(selectStmt, "read", key) == SQLITE_ROW;
+    }
+
+    std::optional<std::string> GetString(const std::string& key) const override {
+        StatementUse use(selectStmt);
+        BindKey(selectStmt, key);
+        if (Step(selectStmt, "read", key) != SQLITE_ROW || sqlite3_column_type(selectStmt, 0) != SQLITE_TEXT)
+            return std::nullopt;
+        // Ask for the text before its length: that order gives the byte count of the UTF-8 form.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectStmt, 0));
+        const int size = sqlite3_column_bytes(selectStmt, 0);
+        return std::string(text ? text : "", static_cast<std::size_t>(size));
+    }
+
+    std::optional<std::int64_t> GetInt(const std::string& key) const override {
+        StatementUse use(selectStmt);
+        BindKey(selectStmt, key);
+        if (Step(selectStmt, "read", key) != SQLITE_ROW ||
+            sqlite3_column_type(selectStmt, 0) != SQLITE_INTEGER)
+            return std::nullopt;
+        return static_cast<std::int64_t>(sqlite3_column_int64(selectStmt, 0));
+    }
+
+    // A single statement in autocommit mode is one transaction: with WAL and synchronous=FULL the
+    // commit is on disk when the call returns, and a crash before that leaves the old value.
+    void SetString(const std::string& key, const std::string& value) override {
+        StatementUse use(upsertStmt);
+        BindKey(upsertStmt, key);
+        sqlite3_bind_text64(upsertStmt, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        Step(upsertStmt, "write", key);
+    }
+
+    void SetInt(const std::string& key, std::int64_t value) override {
+        StatementUse use(upsertStmt);
+        BindKey(upsertStmt, key);
+        sqlite3_bind_int64(upsertStmt, 2, static_cast<sqlite3_int64>(value));
+        Step(upsertStmt, "write", key);
+    }
+
+    void DeleteKey(const std::string& key) override {
+        StatementUse use(deleteStmt);
+        BindKey(deleteStmt, key);
+        Step(deleteStmt, "delete", key);
+    }
+
+private:
+    void Open() {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ec);
+        if (ec)
+            Fail("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
+
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
+            Fail(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_extended_result_codes(db, 1);
+        // Another process holding the file for a moment (a second instance, a tool) should delay
+        // a write, not lose it.
+        sqlite3_busy_timeout(db, 5000);
+
+        // Reading the journal mode back also proves the file is a database we can write.
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
+            Fail(sqlite3_errmsg(db));
+        const int rc = sqlite3_step(stmt);
+        const std::string mode =
+            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            Fail(sqlite3_errmsg(db));
+        if (mode != "wal")
+            Fail("the store cannot use write-ahead logging (journal mode " + mode + ")");
+
+        Exec("PRAGMA synchronous=FULL");
+        Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)");
+
+        selectStmt = Prepare("SELECT value FROM prefs WHERE key = ?1");
+        upsertStmt = Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                             "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        deleteStmt = Prepare("DELETE FROM prefs WHERE key = ?1");
+    }
+
+    void Close() {
+        sqlite3_finalize(selectStmt);
+        sqlite3_finalize(upsertStmt);
+        sqlite3_finalize(deleteStmt);
+        selectStmt = upsertStmt = deleteStmt = nullptr;
+        if (db)
+            sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    [[noreturn]] void Fail(const std::string& why) const {
+        throw std::runtime_error("cannot open the preference store " + path + ": " + why);
+    }
+
+    void Exec(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string text = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            Fail(text);
+        }
+    }
+
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            Fail(sqlite3_errmsg(db));
+        return stmt;
+    }
+
+    static void BindKey(sqlite3_stmt* stmt, const std::string& key) {
+        sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+
+    // Steps once; a failure is logged with the key (never the value, which may be private) and
+    // leaves the stored value as it was.
+    int Step(sqlite3_stmt* stmt, const char* what, const std::string& key) const {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            LogLine(LogLevel::Error, std::string("preference store: cannot ") + what + " key '" + key +
+                                         "' in " + path + ": " + sqlite3_errmsg(db));
+        return rc;
+    }
+
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* selectStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<Prefs> OpenSqlitePrefs(const std::string& path) {
+    return std::make_unique<SqlitePrefs>(path);
+}
+
+} // namespace platform
