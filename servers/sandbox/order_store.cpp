@@ -1,0 +1,211 @@
+#include "order_store.h"
+
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, const std::string& v) {
+        sqlite3_bind_text(stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(stmt, i, v);
+        return *this;
+    }
+    Statement& Bind(int i, double v) {
+        sqlite3_bind_double(stmt, i, v);
+        return *this;
+    }
+    int Step() { return sqlite3_step(stmt); }
+    std::string Text(int col) const {
+        const unsigned char* t = sqlite3_column_text(stmt, col);
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)))
+                 : std::string();
+    }
+    std::int64_t Int(int col) const { return sqlite3_column_int64(stmt, col); }
+    double Real(int col) const { return sqlite3_column_double(stmt, col); }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+};
+
+constexpr const char* kColumns =
+    "key, server, app_order_id, charge_id, channel, method, amount, currency, user_id, state, leave_unpaid, "
+    "card_last4, helper_ran, created_at, pay_at, end_url, url_params, pay_status";
+
+Order ReadOrder(const Statement& s) {
+    Order o;
+    o.key = s.Text(0);
+    o.server = s.Text(1);
+    o.appOrderId = s.Text(2);
+    o.chargeId = s.Int(3);
+    o.channel = s.Text(4);
+    o.method = s.Text(5);
+    o.amount = s.Real(6);
+    o.currency = s.Text(7);
+    o.userId = s.Int(8);
+    o.state = static_cast<OrderState>(s.Int(9));
+    o.leaveUnpaid = s.Int(10) != 0;
+    o.cardLast4 = s.Text(11);
+    o.helperRan = s.Int(12) != 0;
+    o.createdAt = s.Int(13);
+    o.payAt = s.Int(14);
+    o.endUrl = s.Text(15);
+    o.urlParams = s.Text(16);
+    o.payStatus = static_cast<int>(s.Int(17));
+    return o;
+}
+
+} // namespace
+
+OrderStore::OrderStore(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        std::string error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        db = nullptr;
+        throw std::runtime_error("order store " + path + ": " + error);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    try {
+        Exec("CREATE TABLE IF NOT EXISTS orders ("
+             " key TEXT PRIMARY KEY, server TEXT NOT NULL, app_order_id TEXT NOT NULL DEFAULT '',"
+             " charge_id INTEGER NOT NULL DEFAULT 0, channel TEXT NOT NULL DEFAULT '',"
+             " method TEXT NOT NULL DEFAULT '', amount REAL NOT NULL DEFAULT 0,"
+             " currency TEXT NOT NULL DEFAULT 'USD', user_id INTEGER NOT NULL DEFAULT 0,"
+             " state INTEGER NOT NULL, leave_unpaid INTEGER NOT NULL DEFAULT 0,"
+             " card_last4 TEXT NOT NULL DEFAULT '', helper_ran INTEGER NOT NULL DEFAULT 0,"
+             " created_at INTEGER NOT NULL DEFAULT 0, pay_at INTEGER NOT NULL DEFAULT 0,"
+             " end_url TEXT NOT NULL DEFAULT '', url_params TEXT NOT NULL DEFAULT '',"
+             " pay_status INTEGER NOT NULL DEFAULT -1)");
+        Exec("CREATE INDEX IF NOT EXISTS orders_by_app ON orders(server, app_order_id)");
+        Exec("CREATE TABLE IF NOT EXISTS nonces (nonce TEXT PRIMARY KEY, seen_at INTEGER NOT NULL)");
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+}
+
+OrderStore::~OrderStore() {
+    sqlite3_close(db);
+}
+
+void OrderStore::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string text = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("order store: " + text);
+    }
+}
+
+bool OrderStore::Insert(const Order& o) {
+    std::lock_guard lock(mutex);
+    Statement s(
+        db, "INSERT OR IGNORE INTO orders (key, server, app_order_id, charge_id, channel, method, amount,"
+            " currency, user_id, state, leave_unpaid, card_last4, helper_ran, created_at, pay_at, end_url,"
+            " url_params, pay_status) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
+            " ?15, ?16, ?17, ?18)");
+    s.Bind(1, o.key).Bind(2, o.server).Bind(3, o.appOrderId).Bind(4, o.chargeId).Bind(5, o.channel);
+    s.Bind(6, o.method).Bind(7, o.amount).Bind(8, o.currency).Bind(9, o.userId);
+    s.Bind(10, static_cast<std::int64_t>(o.state)).Bind(11, std::int64_t{o.leaveUnpaid ? 1 : 0});
+    s.Bind(12, o.cardLast4)
+        .Bind(13, std::int64_t{o.helperRan ? 1 : 0})
+        .Bind(14, o.createdAt)
+        .Bind(15, o.payAt);
+    s.Bind(16, o.endUrl).Bind(17, o.urlParams).Bind(18, std::int64_t{o.payStatus});
+    if (s.Step() != SQLITE_DONE)
+        throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    return sqlite3_changes(db) == 1;
+}
+
+std::optional<Order> OrderStore::Find(const std::string& key) const {
+    std::lock_guard lock(mutex);
+    Statement s(db, (std::string("SELECT ") + kColumns + " FROM orders WHERE key = ?1").c_str());
+    s.Bind(1, key);
+    if (s.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return ReadOrder(s);
+}
+
+std::optional<Order> OrderStore::FindByAppOrderId(const std::string& server,
+                                                  const std::string& appOrderId) const {
+    std::lock_guard lock(mutex);
+    Statement s(db, (std::string("SELECT ") + kColumns +
+                     " FROM orders WHERE server = ?1 AND app_order_id = ?2 ORDER BY created_at LIMIT 1")
+                        .c_str());
+    s.Bind(1, server).Bind(2, appOrderId);
+    if (s.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return ReadOrder(s);
+}
+
+std::optional<Order> OrderStore::Settle(const std::string& key, OrderState state, std::int64_t now,
+                                        bool helperRan) {
+    {
+        std::lock_guard lock(mutex);
+        Statement s(db, "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END,"
+                        " helper_ran = MAX(helper_ran, ?4) WHERE key = ?1 AND state IN (0, 1)");
+        s.Bind(1, key)
+            .Bind(2, static_cast<std::int64_t>(state))
+            .Bind(3, now)
+            .Bind(4, std::int64_t{helperRan ? 1 : 0});
+        if (s.Step() != SQLITE_DONE)
+            throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    }
+    return Find(key);
+}
+
+bool OrderStore::ForceState(const std::string& key, OrderState state, std::int64_t now) {
+    std::lock_guard lock(mutex);
+    Statement s(
+        db, "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END WHERE key = ?1");
+    s.Bind(1, key).Bind(2, static_cast<std::int64_t>(state)).Bind(3, now);
+    if (s.Step() != SQLITE_DONE)
+        throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    return sqlite3_changes(db) == 1;
+}
+
+void OrderStore::RecordCommit(const std::string& key, const std::string& endUrl,
+                              const std::string& urlParams) {
+    std::lock_guard lock(mutex);
+    Statement s(db, "UPDATE orders SET end_url = ?2, url_params = ?3 WHERE key = ?1");
+    s.Bind(1, key).Bind(2, endUrl).Bind(3, urlParams);
+    s.Step();
+}
+
+void OrderStore::RecordPayStatus(const std::string& key, int payStatus) {
+    std::lock_guard lock(mutex);
+    Statement s(db, "UPDATE orders SET pay_status = ?2 WHERE key = ?1");
+    s.Bind(1, key).Bind(2, std::int64_t{payStatus});
+    s.Step();
+}
+
+bool OrderStore::SeenNonce(const std::string& nonce, std::int64_t now, std::int64_t windowSeconds) {
+    std::lock_guard lock(mutex);
+    {
+        Statement purge(db, "DELETE FROM nonces WHERE seen_at <= ?1");
+        purge.Bind(1, now - windowSeconds);
+        purge.Step();
+    }
+    Statement s(db, "INSERT OR IGNORE INTO nonces (nonce, seen_at) VALUES (?1, ?2)");
+    s.Bind(1, nonce).Bind(2, now);
+    if (s.Step() != SQLITE_DONE)
+        throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    return sqlite3_changes(db) == 0;
+}

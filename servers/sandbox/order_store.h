@@ -1,0 +1,71 @@
+#pragma once
+// The sandbox's orders and seen nonces, in SQLite (a file, or memory when the path is
+// ":memory:"), so a restarted sandbox can keep its orders. Safe to use from several threads.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+// Order states, as the payment centre's query reports them.
+enum class OrderState : int {
+    Creat = 0,
+    Paying = 1,
+    PayFailed = 2,
+    PaySuccess = 3,
+    PayBacking = 4,
+    PayBacked = 5,
+    PayCancel = 9,
+};
+
+struct Order {
+    std::string key;        // game-server order_id or payment-centre order_no; names the checkout page
+    std::string server;     // "game" or "paycenter"
+    std::string appOrderId; // the client's own order id (payment centre), empty otherwise
+    std::int64_t chargeId = 0;
+    std::string channel; // "paypal", "credit_card", ...
+    std::string method;
+    double amount = 0.0;
+    std::string currency = "USD";
+    std::int64_t userId = 0;
+    OrderState state = OrderState::Paying;
+    bool leaveUnpaid = false; // Pay on the checkout page leaves it unpaid
+    std::string cardLast4;    // the only card data kept
+    bool helperRan = false;   // the checkout page's injected script ran before Pay
+    std::int64_t createdAt = 0;
+    std::int64_t payAt = 0;
+    std::string endUrl; // what the commit reported
+    std::string urlParams;
+    int payStatus = -1; // last "pay_status" a query carried
+};
+
+class OrderStore {
+public:
+    // Raises std::runtime_error when the database cannot be opened or set up.
+    explicit OrderStore(const std::string& path);
+    ~OrderStore();
+    OrderStore(const OrderStore&) = delete;
+    OrderStore& operator=(const OrderStore&) = delete;
+
+    // False when the key is taken.
+    bool Insert(const Order& order);
+    std::optional<Order> Find(const std::string& key) const;
+    std::optional<Order> FindByAppOrderId(const std::string& server, const std::string& appOrderId) const;
+    // Moves an open order (Creat or Paying) to state; settled orders stay as they are. Returns the
+    // order as it is afterwards, or nothing when there is no such order.
+    std::optional<Order> Settle(const std::string& key, OrderState state, std::int64_t now, bool helperRan);
+    // Sets the state whatever it was (the admin control).
+    bool ForceState(const std::string& key, OrderState state, std::int64_t now);
+    void RecordCommit(const std::string& key, const std::string& endUrl, const std::string& urlParams);
+    void RecordPayStatus(const std::string& key, int payStatus);
+
+    // Replay guard: true when nonce was seen in the last windowSeconds; otherwise remembers it at
+    // now and returns false. Older entries are forgotten.
+    bool SeenNonce(const std::string& nonce, std::int64_t now, std::int64_t windowSeconds);
+
+private:
+    void Exec(const char* sql);
+    mutable std::mutex mutex;
+    sqlite3* db = nullptr;
+};

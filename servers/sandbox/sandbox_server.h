@@ -1,0 +1,45 @@
+#pragma once
+// kt-sandbox as an object: the time server, the game server, the payment centre, the checkout
+// pages and the admin controls behind one HTTP listener on 127.0.0.1. Tests embed it; the
+// kt-sandbox program wraps it with a command line.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sandbox_settings.h"
+
+class SandboxContext;
+
+struct SandboxOptions {
+    SandboxSettings settings;
+    int port = 0;                    // 0: any free port
+    std::string dbPath = ":memory:"; // orders and nonces
+    std::string logPath;             // request log; empty: stderr
+    bool quiet = false;              // no request log at all
+    std::optional<double> startTime; // sandbox clock start (moves with real time unless frozen)
+    bool frozenClock = false;
+    std::string scenarioJson; // rules in force from the start (object or array)
+};
+
+class SandboxServer {
+public:
+    // Raises std::runtime_error for an unusable database, log or scenario text.
+    explicit SandboxServer(SandboxOptions options);
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Binds 127.0.0.1 and serves from a background thread; returns the port. Raises
+    // std::runtime_error when the port cannot be bound.
+    int Start();
+    // Stops serving and waits for the listener; safe to call more than once.
+    void Stop();
+    int Port() const;
+
+    // For tests in the same process.
+    SandboxContext& Context();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};

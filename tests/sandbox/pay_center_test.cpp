@@ -1,0 +1,276 @@
+// The payment-centre stand-in against calls built from its signing rules: the MD5 signature,
+// the application key, the time stamp and the nonce are all checked, and the three calls of the
+// deposit road answer in their shapes.
+#include "sandbox/sandbox_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "foundation/crypto/aes_tool.h"
+#include "foundation/crypto/base64.h"
+#include "pay_center.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using wire::PcForm;
+
+void ExpectRefused(const json& answer, PayCenterError code) {
+    EXPECT_EQ(answer["status"], 0) << answer;
+    EXPECT_EQ(answer["error"]["error_code"], static_cast<int>(code)) << answer;
+    EXPECT_FALSE(std::string(answer["error"]["error_msg"]).empty()) << answer;
+    EXPECT_FALSE(answer.contains("data"));
+}
+
+class PayCenterForms : public SandboxTest, public testing::WithParamInterface<PcForm> {};
+
+TEST_P(PayCenterForms, PaypalLaunchAndQueryAnswerTheContractShapes) {
+    json launch = Pay("payments/paypal", PaypalLaunch("2026-5-10-1778414400000-123456-1042"), GetParam());
+    ASSERT_EQ(launch["status"], 1) << launch;
+    const json& d = launch["data"];
+    EXPECT_EQ(d["step"], "webview");
+    EXPECT_EQ(d["app_order_id"], "2026-5-10-1778414400000-123456-1042");
+    ASSERT_TRUE(d["order_no"].is_string());
+    std::string orderNo = d["order_no"];
+    EXPECT_EQ(d["url"], "http://127.0.0.1:" + std::to_string(port) + "/checkout/" + orderNo);
+    EXPECT_TRUE(d["status"].is_number_integer());
+    ASSERT_TRUE(d["monitor"]["sub_string"].is_array());
+    EXPECT_FALSE(d["monitor"]["sub_string"].empty());
+
+    wire::PcRequest q = PcRequest();
+    q.Add("order_no", orderNo).Add("pay_status", 0);
+    json query = Pay("client/orders/query", std::move(q), GetParam());
+    ASSERT_EQ(query["status"], 1) << query;
+    EXPECT_EQ(query["data"]["status"], 1) << "Paying until the checkout page is used";
+    EXPECT_EQ(query["data"]["order_no"], orderNo);
+    for (const char* member :
+         {"request_id", "app_order_id", "currency", "amount", "fee", "net_amount", "created_at", "pay_at"})
+        EXPECT_TRUE(query["data"][member].is_string()) << member;
+    EXPECT_EQ(query["data"]["amount"], "4.99");
+    EXPECT_EQ(server->Context().orders.Find(orderNo)->payStatus, 0);
+}
+
+std::string PcFormName(const testing::TestParamInfo<PcForm>& row) {
+    static const char* const names[] = {"Form", "Get", "Json"};
+    return names[static_cast<int>(row.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWireForm, PayCenterForms,
+                         testing::Values(PcForm::Form, PcForm::Get, PcForm::Json), PcFormName);
+
+TEST_F(SandboxTest, JsonNumbersAreSignedInTheirShortestTextForm) {
+    // 5.0 is signed as "5", 0.1 as "0.1", true as "True".
+    wire::PcRequest r = PaypalLaunch("json-number-order", 5.0);
+    r.Add("flag", true);
+    json ok = Pay("payments/paypal", std::move(r), PcForm::Json);
+    EXPECT_EQ(ok["status"], 1) << ok;
+}
+
+TEST_F(SandboxTest, WrongSignatureKeyTimestampAndMissingFieldsAreRefused) {
+    wire::Keys wrongSecret = Keys();
+    wrongSecret.appSecret += "!";
+    ExpectRefused(
+        SendJson(wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("a1"), kNow, wrongSecret)),
+        PayCenterError::BadSignature);
+
+    // Signed correctly, but with a key the centre does not know.
+    wire::PcRequest strangerKey("nonce-stranger-000", "some-other-app", 1042);
+    strangerKey.Add("app_order_id", "a2")
+        .Add("amount", 1.0)
+        .Add("callback_url", "http://")
+        .Add("currency", "USD");
+    ExpectRefused(Pay("payments/paypal", std::move(strangerKey)), PayCenterError::BadAppKey);
+
+    ExpectRefused(Pay("payments/paypal", PaypalLaunch("a3"), PcForm::Form, kNow - 301),
+                  PayCenterError::StaleTimestamp);
+    ExpectRefused(Pay("payments/paypal", PaypalLaunch("a4"), PcForm::Form, kNow + 301),
+                  PayCenterError::StaleTimestamp);
+
+    wire::Call tampered =
+        wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("a5"), kNow, Keys());
+    tampered.body.replace(tampered.body.find("amount=4.99"), 11, "amount=0.01");
+    ExpectRefused(SendJson(tampered), PayCenterError::BadSignature);
+
+    wire::Call noNonce =
+        wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("a6"), kNow, Keys());
+    noNonce.body.replace(0, noNonce.body.find('&') + 1, "");
+    ExpectRefused(SendJson(noNonce), PayCenterError::BadRequest);
+
+    // Missing launch fields, correctly signed.
+    wire::PcRequest bare = PcRequest();
+    bare.Add("app_order_id", "a7");
+    ExpectRefused(Pay("payments/paypal", std::move(bare)), PayCenterError::BadRequest);
+    ExpectRefused(Pay("payments/unknown", PcRequest()), PayCenterError::UnknownPath);
+    ExpectRefused(QueryOrder("PC000000000000000000"), PayCenterError::NoSuchOrder);
+}
+
+TEST_F(SandboxTest, ANonceIsRefusedWithinTenMinutesAndForgottenAfter) {
+    wire::Call call =
+        wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("replayed"), kNow, Keys());
+    EXPECT_EQ(SendJson(call)["status"], 1);
+    ExpectRefused(SendJson(call), PayCenterError::ReplayedNonce);
+
+    // Same nonce, re-signed with a fresh time stamp four minutes on: still a replay.
+    wire::PcRequest again("nonce-fixed-0001", Keys().appKey, 1042);
+    again.Add("order_no", "x");
+    EXPECT_EQ(Pay("client/orders/query", again)["error"]["error_code"],
+              static_cast<int>(PayCenterError::NoSuchOrder));
+    server->Context().clock.Set(static_cast<double>(kNow + 240), true);
+    ExpectRefused(Pay("client/orders/query", again, PcForm::Form, kNow + 240), PayCenterError::ReplayedNonce);
+    // Eleven minutes after first use the nonce is free again.
+    server->Context().clock.Set(static_cast<double>(kNow + 660), true);
+    EXPECT_EQ(Pay("client/orders/query", again, PcForm::Form, kNow + 660)["error"]["error_code"],
+              static_cast<int>(PayCenterError::NoSuchOrder));
+}
+
+TEST_F(SandboxTest, ARetriedLaunchFindsItsOrderAndAConflictingOneIsRefused) {
+    json first = Pay("payments/paypal", PaypalLaunch("retry-me"));
+    json second = Pay("payments/paypal", PaypalLaunch("retry-me"));
+    ASSERT_EQ(second["status"], 1);
+    EXPECT_EQ(second["data"]["order_no"], first["data"]["order_no"]);
+    ExpectRefused(Pay("payments/paypal", PaypalLaunch("retry-me", 9.99)), PayCenterError::OrderConflict);
+}
+
+struct CardStep {
+    const char* step;
+    bool page;    // carries a checkout address and end markers
+    bool helpers; // carries page scripts
+    bool fields;  // asks for more form fields
+    int queried;  // order state right after the launch
+};
+
+class CardSteps : public SandboxTest, public testing::WithParamInterface<CardStep> {};
+
+TEST_P(CardSteps, LaunchAnswersTheChosenStep) {
+    const CardStep& c = GetParam();
+    Scenario({{"path", "/api/v1/payments/credit_card"}, {"step", c.step}});
+    json launch = Pay("payments/credit_card", CardLaunch(std::string("card-") + c.step));
+    ASSERT_EQ(launch["status"], 1) << launch;
+    const json& d = launch["data"];
+    EXPECT_EQ(d["step"], c.step);
+    EXPECT_EQ(!std::string(d["url"]).empty(), c.page);
+    EXPECT_EQ(!d["monitor"]["sub_string"].empty(), c.page);
+    EXPECT_EQ(!d["helpers"].empty(), c.helpers);
+    EXPECT_EQ(!d["fields"].empty(), c.fields);
+    EXPECT_TRUE(d["request_id"].is_string());
+    EXPECT_EQ(QueryOrder(d["order_no"])["data"]["status"], c.queried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CardSteps,
+                         testing::Values(CardStep{"webview", true, true, false, 1},
+                                         CardStep{"browser", true, false, false, 1},
+                                         CardStep{"complete", false, false, false, 3},
+                                         CardStep{"wait_form", false, false, true, 1}),
+                         [](const auto& row) { return std::string(row.param.step); });
+
+TEST_F(SandboxTest, CardHelpersDecryptUnderTheAppSecretToBase64Scripts) {
+    json launch = Pay("payments/credit_card", CardLaunch("card-helpers"));
+    ASSERT_EQ(launch["status"], 1) << launch;
+    const json& helpers = launch["data"]["helpers"];
+    ASSERT_EQ(helpers.size(), 1u);
+    std::string content = helpers[0]["content"];
+    auto hash = content.find('#');
+    ASSERT_NE(hash, std::string::npos);
+    ASSERT_EQ(content.find('#', hash + 1), std::string::npos) << "exactly two parts";
+    std::string iv = content.substr(0, hash);
+    ASSERT_EQ(iv.size(), 16u);
+    AESTool tool{Keys().appSecret, iv, AESTool::kModeCbc, AESTool::kPaddingPkcs7};
+    std::string script = HelperFuncs::Base64StringToString(tool.Decipher(content.substr(hash + 1)));
+    EXPECT_NE(script.find("function all"), std::string::npos) << script;
+    std::string url = launch["data"]["url"];
+    EXPECT_NE(url.find(std::string(helpers[0]["sub_string"])), std::string::npos)
+        << "the script is meant for the checkout page";
+}
+
+TEST_F(SandboxTest, CardDetailsAreChecked) {
+    const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+        {"failed Luhn", {"card_number", "4111111111111112"}},
+        {"letters", {"card_number", "4111-1111-1111-1111"}},
+        {"short cvc", {"cvc", "12"}},
+        {"month 13", {"month", "13"}},
+        {"expired", {"year", "2025"}},
+        {"no e-mail", {"email", "ada.kitchen.example"}},
+    };
+    int n = 0;
+    for (const auto& [name, change] : cases) {
+        wire::PcRequest r = CardLaunch("bad-card-" + std::to_string(++n));
+        for (auto& p : r.params)
+            if (p.key == change.first)
+                p.value = change.second;
+        json answer = Pay("payments/credit_card", std::move(r));
+        EXPECT_EQ(answer["status"], 0) << name << ": " << answer;
+        EXPECT_EQ(answer["error"]["error_code"], static_cast<int>(PayCenterError::BadRequest)) << name;
+    }
+}
+
+TEST_F(SandboxTest, OtherCataloguePathsAnswerTheirRecords) {
+    wire::PcRequest merchant = PcRequest();
+    merchant.Add("group", "cards").Add("version", "1.0.0");
+    json m = Pay("pay/merchant", std::move(merchant));
+    ASSERT_EQ(m["status"], 1) << m;
+    EXPECT_TRUE(m["data"]["id"].is_number_integer());
+    EXPECT_EQ(m["data"]["group"], "cards");
+    for (const char* member : {"merchant_id", "gateway"})
+        EXPECT_TRUE(m["data"][member].is_string()) << member;
+
+    wire::PcRequest apple = PcRequest();
+    apple.Add("app_order_id", "apple-1").Add("amount", 1.99).Add("currency", "USD");
+    json a = Pay("payments/apple_pay", std::move(apple));
+    ASSERT_EQ(a["status"], 1) << a;
+    EXPECT_EQ(a["data"]["step"], "complete");
+    EXPECT_EQ(a["data"]["app_order_id"], "apple-1");
+    EXPECT_EQ(a["data"]["status"], 3);
+}
+
+// A sandbox that writes its request log to a file, and keeps its orders in one.
+class LoggedSandbox : public SandboxTest {
+protected:
+    SandboxOptions Options() override {
+        SandboxOptions o = SandboxTest::Options();
+        o.quiet = false;
+        o.logPath = dir.Path("requests.log");
+        o.dbPath = dir.Path("orders.sqlite3");
+        return o;
+    }
+    std::string LogText() {
+        std::ifstream in(dir.Path("requests.log"));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempDir dir;
+};
+
+TEST_F(LoggedSandbox, RequestLogHoldsNoKeysSecretsOrCardData) {
+    json launch = Pay("payments/credit_card", CardLaunch("logged-card", "5555555555554444"));
+    ASSERT_EQ(launch["status"], 1);
+    wire::Call signedGame = wire::GameServerCall(wire::GsForm::Envelope, "charge/create/",
+                                                 {{"name", "paypal"}, {"charge_id", "1"}}, kNow, Keys());
+    EXPECT_EQ(SendJson(signedGame)["code"], 0);
+    std::string log = LogText();
+    ASSERT_NE(log.find("payments/credit_card"), std::string::npos) << log;
+    EXPECT_NE(log.find("************4444"), std::string::npos) << "the last four digits stay";
+    for (const std::string& secret :
+         {std::string("5555555555554444"), std::string("cvc=987"), std::string("Ada"),
+          std::string("ada@kitchen"), Keys().appKey, Keys().appSecret, Keys().authKey, Keys().envelopeKey})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " leaked into\n" << log;
+    auto sig = signedGame.body.find("\"signature\":\"");
+    std::string signature = signedGame.body.substr(sig + 13, 40);
+    EXPECT_EQ(log.find(signature), std::string::npos);
+}
+
+TEST_F(LoggedSandbox, OrdersAndNoncesOutliveARestart) {
+    wire::Call launch =
+        wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("kept"), kNow, Keys());
+    json first = SendJson(launch);
+    ASSERT_EQ(first["status"], 1);
+    std::string orderNo = first["data"]["order_no"];
+
+    StopServer();
+    StartServer(Options());
+    EXPECT_EQ(QueryOrder(orderNo)["data"]["status"], 1);
+    ExpectRefused(SendJson(launch), PayCenterError::ReplayedNonce);
+}
+
+} // namespace
