@@ -15,8 +15,10 @@ double RealClock::RealtimeSinceStartup() const { return MonotonicSeconds() - sta
 
 double RealClock::UnixTime() const {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count() + wallOffset;
 }
+
+void RealClock::SetUnixTime(double t) { wallOffset += t - UnixTime(); }
 
 static Clock* g_active = nullptr;
 

@@ -24,6 +24,10 @@ public:
     virtual double RealtimeSinceStartup() const = 0;
     // Wall clock: seconds since 1970 (UTC), fractional.
     virtual double UnixTime() const = 0;
+    // Moves the wall clock on by seconds without running frames, as time in the background does.
+    virtual void Jump(double seconds) = 0;
+    // Sets the wall clock to t from now on.
+    virtual void SetUnixTime(double t) = 0;
 
 protected:
     void Step(double dt) {
@@ -45,9 +49,13 @@ public:
     void Advance(double dt) override { Step(dt); }
     double RealtimeSinceStartup() const override;
     double UnixTime() const override;
+    // The real clock cannot move; jumps and settings shift the wall time it reports.
+    void Jump(double seconds) override { wallOffset += seconds; }
+    void SetUnixTime(double t) override;
 
 private:
     double startMonotonic;
+    double wallOffset = 0;
 };
 
 // Time that moves only by frames and jumps: "away for a day" costs nothing.
@@ -61,8 +69,8 @@ public:
     }
     // Moves the wall clock (and the real-time clock) without running frames, as when the app
     // sits in the background.
-    void Jump(double seconds) { realtime += seconds; }
-    void SetUnixTime(double t) { wallStart = t - realtime; }
+    void Jump(double seconds) override { realtime += seconds; }
+    void SetUnixTime(double t) override { wallStart = t - realtime; }
     double RealtimeSinceStartup() const override { return realtime; }
     double UnixTime() const override { return wallStart + realtime; }
 

@@ -26,6 +26,7 @@ public:
     bool richText = true;
     bool wrap = true;
     bool outline = false; // a dark edge for text over busy pictures
+    Color outlineColor{0.094f, 0.071f, 0.055f, 1}; // the edge's colour
     void SetText(std::string_view t) {
         if (text != t)
             text.assign(t);

@@ -1,0 +1,106 @@
+#pragma once
+// Figures: the stand-in for skeletal animation. A figure model is what an animation runtime loads
+// from its data files: a name, skins, and named clips, each a run of frames played at a rate. Its
+// pictures are sprites painted in code, one per skin, clip, frame and facing, registered with the
+// sprite registry when the model is registered. A Figure component plays one clip at a time on
+// its only track, looping or holding the last frame, at a playback speed; it can change skin,
+// go back to the set-up pose and turn round (face left or right).
+//
+//     platform::FigureModel cook{"cook", {"default"}, {{"Run_01", 4, 8}, {"Idle_01", 2, 2}}, "Idle_01"};
+//     platform::RegisterFigureModel(cook, DrawCook);       // once, at start
+//     auto* f = object->AddComponent<platform::Figure>();
+//     f->SetModel("cook");
+//     f->Play("Run_01");
+//     f->timeScale = 1.5f;                                  // 50% faster
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/sprite_canvas.h"
+
+namespace platform {
+
+class Image;
+
+struct FigureClip {
+    std::string name;
+    int frames = 1;
+    float fps = 8; // frames per second at playback speed 1
+};
+
+struct FigureModel {
+    std::string name;
+    std::vector<std::string> skins; // the first is the skin a new figure wears
+    std::vector<FigureClip> clips;
+    std::string setupClip;          // its first frame is the set-up pose
+    const FigureClip* FindClip(std::string_view clip) const;
+    bool HasSkin(std::string_view skin) const;
+};
+
+// Paints one picture of a model: the skin, the clip, the frame (0-based) and the facing.
+using FigureDraw = std::function<void(SpriteCanvas& canvas, std::string_view skin, const FigureClip& clip,
+                                      int frame, bool facingLeft)>;
+
+// The sprite name of one picture: "<model>/<skin>/<clip>/<frame>/<r|l>".
+std::string FigureSpriteName(std::string_view model, std::string_view skin, std::string_view clip, int frame,
+                             bool facingLeft);
+
+// Makes the model known to Figure::SetModel and registers every one of its pictures as a sprite
+// in the default registry. Registering a model again replaces it.
+void RegisterFigureModel(FigureModel model, FigureDraw draw);
+std::shared_ptr<const FigureModel> FindFigureModel(std::string_view name);
+
+class Figure : public Behaviour {
+public:
+    // Playback speed: 1 is the clip's own rate, 2 twice as fast, 0 stands still.
+    float timeScale = 1.0f;
+
+    // Takes a registered model, wears its first skin and shows the set-up pose. The picture is
+    // drawn by a child "Body" (made here) that fills the figure's rectangle. False, with a
+    // warning, for an unknown model.
+    bool SetModel(std::string_view model);
+    // Plays a clip from its start on the only track; looping, or holding its last frame. An
+    // unknown clip is logged and changes nothing. Playing the clip that already plays restarts it.
+    bool Play(std::string_view clip, bool loop = true);
+    // Changes the skin, keeping clip and time. An unknown skin is logged and changes nothing.
+    bool SetSkin(std::string_view skin);
+    // Back to the set-up pose: the first frame of the model's set-up clip is shown; the clip
+    // that plays goes on from its start at the next frame.
+    void SetToSetupPose();
+    // A half turn about the vertical axis.
+    void TurnAround() { SetFacingLeft(!facingLeft); }
+    void SetFacingLeft(bool left);
+
+    const FigureModel* Model() const { return model.get(); }
+    const std::string& Skin() const { return skin; }
+    const std::string& CurrentClip() const { return clip ? clip->name : empty; }
+    bool Looping() const { return loop; }
+    bool FacingLeft() const { return facingLeft; }
+    int Frame() const { return frame; }
+    Image* Body() const { return body; }
+
+    void Update(float dt) override;
+
+private:
+    void Rebuild();   // sprite names of the current skin
+    void Show(const FigureClip& c, int clipIndex, int f);
+    int ClipIndex(const FigureClip* c) const;
+
+    std::shared_ptr<const FigureModel> model;
+    std::string skin;
+    const FigureClip* clip = nullptr;
+    int clipIndex = -1;
+    bool loop = true;
+    bool facingLeft = false;
+    float time = 0;
+    int frame = 0;
+    Image* body = nullptr;
+    // names[clip][frame * 2 + facingLeft]
+    std::vector<std::vector<std::string>> names;
+    static inline const std::string empty;
+};
+
+} // namespace platform

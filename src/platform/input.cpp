@@ -1,0 +1,231 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+namespace {
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool TakesPart(const GameObject& o) {
+    if (o.GetComponent<Button>() || o.GetComponent<InputField>() || o.GetComponent<ScrollRect>())
+        return true;
+    const Image* img = o.GetComponent<Image>();
+    return img && img->raycastTarget;
+}
+
+// What a hit on o amounts to: the nearest button or field at or above it, and the nearest
+// scroll view. False when the hit passes through (o belongs to a button that is switched off).
+bool Resolve(GameObject* o, PointerHit& hit) {
+    PointerHit r;
+    r.object = o;
+    bool handlerFound = false;
+    for (GameObject* p = o; p; p = p->Parent()) {
+        if (!handlerFound) {
+            if (Button* b = p->GetComponent<Button>()) {
+                if (!b->interactable)
+                    return false;
+                r.button = b;
+                handlerFound = true;
+            } else if (InputField* f = p->GetComponent<InputField>()) {
+                r.field = f;
+                handlerFound = true;
+            }
+        }
+        if (!r.scroll)
+            r.scroll = p->GetComponent<ScrollRect>();
+        if (handlerFound && r.scroll)
+            break;
+    }
+    hit = r;
+    return true;
+}
+
+void Visit(GameObject* o, Vec2 p, const Rect* clip, PointerHit& best) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    Rect r = o->WorldRect();
+    bool inClip = !clip || clip->Contains(p);
+    if (inClip && r.Contains(p) && TakesPart(*o)) {
+        PointerHit hit;
+        if (Resolve(o, hit))
+            best = hit;
+    }
+    Rect childClip;
+    if (ScrollRect* sr = o->GetComponent<ScrollRect>()) {
+        sr->Apply();
+        childClip = clip ? Intersect(*clip, r) : r;
+        clip = &childClip;
+        if (!clip->Contains(p))
+            return; // nothing inside the view can be hit
+    }
+    for (std::size_t i = 0; i < o->ChildCount(); ++i)
+        Visit(o->Child(i), p, clip, best);
+}
+
+// Steps the caret back over one whole UTF-8 character.
+void BackspaceCharacter(InputField& f) {
+    f.caretPosition = std::clamp(f.caretPosition, 0, static_cast<int>(f.text.size()));
+    int pos = f.caretPosition;
+    int start = pos - 1;
+    while (start > 0 && (static_cast<unsigned char>(f.text[static_cast<std::size_t>(start)]) & 0xC0) == 0x80)
+        --start;
+    for (int i = start; i < pos && f.caretPosition > 0; ++i)
+        f.Backspace();
+}
+
+} // namespace
+
+PointerHit HitTest(const Engine& engine, Vec2 point) {
+    PointerHit best;
+    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
+        for (std::size_t i = 0; i < root->ChildCount(); ++i)
+            Visit(root->Child(i), point, nullptr, best);
+    return best;
+}
+
+void PointerInput::PointerDown(Vec2 p) {
+    PointerHit hit = HitTest(engine, p);
+    pressed = true;
+    dragging = false;
+    pressAt = lastAt = p;
+    pressButton = hit.button;
+    pressField = hit.field;
+    pressScroll = hit.scroll;
+}
+
+void PointerInput::PointerMove(Vec2 p) {
+    if (!pressed)
+        return;
+    ScrollRect* sr = pressScroll.get();
+    if (!sr || !sr->gameObject().ActiveInHierarchy()) {
+        lastAt = p;
+        return;
+    }
+    if (!dragging) {
+        float dx = p.x - pressAt.x, dy = p.y - pressAt.y;
+        if (std::sqrt(dx * dx + dy * dy) < dragThreshold)
+            return;
+        dragging = true;
+        lastAt = pressAt; // the drag moves the view by the whole way from the press
+    }
+    // Dragging the content up shows what lies further down: the offset grows.
+    float delta = sr->vertical ? lastAt.y - p.y : lastAt.x - p.x;
+    sr->ScrollBy(delta);
+    lastAt = p;
+}
+
+void PointerInput::PointerUp(Vec2 p) {
+    if (!pressed)
+        return;
+    PointerMove(p);
+    pressed = false;
+    bool wasDrag = dragging;
+    dragging = false;
+    Button* downButton = pressButton.get();
+    InputField* downField = pressField.get();
+    pressButton = nullptr;
+    pressField = nullptr;
+    pressScroll = nullptr;
+    if (wasDrag)
+        return;
+    PointerHit hit = HitTest(engine, p);
+    if (downField && hit.field == downField) {
+        Focus(downField);
+        return;
+    }
+    // A click anywhere but the focused field ends its editing.
+    Focus(nullptr);
+    if (downButton && hit.button == downButton)
+        downButton->Click();
+}
+
+void PointerInput::Wheel(Vec2 p, float steps) {
+    PointerHit hit = HitTest(engine, p);
+    if (hit.scroll)
+        hit.scroll->ScrollBy(-steps * hit.scroll->scrollSensitivity);
+}
+
+void PointerInput::Focus(InputField* field) {
+    InputField* old = focused.get();
+    if (old == field)
+        return;
+    focused = field;
+    if (old && old->focused)
+        old->EndEdit();
+    if (field) {
+        field->focused = true;
+        field->caretPosition = static_cast<int>(field->text.size());
+    }
+}
+
+void PointerInput::TextInput(std::string_view utf8) {
+    InputField* f = focused.get();
+    if (f && f->gameObject().ActiveInHierarchy() && f->focused)
+        f->Type(utf8);
+}
+
+void PointerInput::Backspace() {
+    InputField* f = focused.get();
+    if (f && f->gameObject().ActiveInHierarchy() && f->focused)
+        BackspaceCharacter(*f);
+}
+
+void PointerInput::Enter() {
+    InputField* f = focused.get();
+    focused = nullptr;
+    if (f && f->focused)
+        f->EndEdit();
+}
+
+bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    std::string p(path);
+    GameObject* o = engine.Find(path);
+    if (!o)
+        return fail("no object at " + p);
+    if (!o->ActiveInHierarchy())
+        return fail("the button at " + p + " is hidden");
+    Button* b = o->GetComponent<Button>();
+    if (!b)
+        return fail("no button at " + p);
+    if (!b->interactable)
+        return fail("the button at " + p + " is not interactable");
+    b->Click();
+    return true;
+}
+
+bool TypeIntoFieldAtPath(Engine& engine, std::string_view path, std::string_view text, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    std::string p(path);
+    GameObject* o = engine.Find(path);
+    if (!o)
+        return fail("no object at " + p);
+    InputField* f = o->GetComponent<InputField>();
+    if (!f)
+        return fail("no input field at " + p);
+    if (!o->ActiveInHierarchy())
+        return fail("the input field at " + p + " is hidden");
+    f->focused = true;
+    f->caretPosition = static_cast<int>(f->text.size());
+    f->Type(text);
+    return true;
+}
+
+} // namespace platform

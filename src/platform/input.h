@@ -1,0 +1,75 @@
+#pragma once
+// Pointer and keyboard input for the scene tree, in screen pixels.
+//
+// What is under the pointer: objects are visited in drawing order (children after their parent,
+// the scene before the persistent objects) and the last one hit is on top. An object takes part
+// when it is active, its rectangle holds the point, no scroll view above it clips the point away,
+// and it has a Button, an InputField, a ScrollRect or an Image that is a raycast target. A hit on
+// a picture or label inside a button counts as a hit on that button. A button that is not
+// interactable takes no part at all (the pointer reaches what lies below it); any other picture
+// blocks what lies below it, as a popup's backdrop does.
+//
+// A press and release on the same button clicks it. Moving a press more than dragThreshold
+// pixels inside a scroll view drags the view instead, and the release then clicks nothing. The
+// wheel scrolls the view under the pointer. Clicking an input field focuses it; text and the
+// Backspace and Enter keys go to the focused field, and Enter or a click elsewhere ends editing.
+#include <string>
+#include <string_view>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+class Engine;
+
+struct PointerHit {
+    GameObject* object = nullptr; // the topmost object that takes part, if any
+    Button* button = nullptr;     // the interactable button a click there reaches
+    InputField* field = nullptr;  // the input field a click there focuses
+    ScrollRect* scroll = nullptr; // the scroll view a drag or the wheel there moves
+};
+
+PointerHit HitTest(const Engine& engine, Vec2 point);
+
+class PointerInput {
+public:
+    explicit PointerInput(Engine& engine) : engine(engine) {}
+
+    float dragThreshold = 10; // pixels a press may wander before it becomes a drag
+
+    void PointerDown(Vec2 p);
+    void PointerMove(Vec2 p);
+    void PointerUp(Vec2 p);
+    // Wheel steps; positive is away from the player (towards the top of the content).
+    void Wheel(Vec2 p, float steps);
+
+    void TextInput(std::string_view utf8);
+    void Backspace();
+    void Enter();
+
+    InputField* Focused() const { return focused.get(); }
+    void Focus(InputField* field);
+    bool Dragging() const { return dragging; }
+
+private:
+    Engine& engine;
+    bool pressed = false;
+    bool dragging = false;
+    Vec2 pressAt, lastAt;
+    Ref<Button> pressButton;
+    Ref<InputField> pressField;
+    Ref<ScrollRect> pressScroll;
+    Ref<InputField> focused;
+};
+
+// For scripts and tests: clicks the button on the object at path as a player would. False, with
+// a message naming the path, when there is no object there, it is hidden, it has no button or
+// the button is not interactable.
+bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error = nullptr);
+// Focuses the input field at path and types text into it, key by key.
+bool TypeIntoFieldAtPath(Engine& engine, std::string_view path, std::string_view text,
+                         std::string* error = nullptr);
+
+} // namespace platform

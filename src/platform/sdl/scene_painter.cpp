@@ -1,0 +1,351 @@
+#include "platform/sdl/scene_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::uint8_t To8(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {To8(c.r), To8(c.g), To8(c.b), To8(c.a)};
+}
+
+// Whole pixels, so that neighbouring rectangles meet without gaps or overlaps.
+SDL_Rect ToPixels(Rect r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+float QuarterStep(float scale) {
+    return std::max(0.25f, std::round(std::fabs(scale) * 4) / 4);
+}
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+Color Greyed(Color c) {
+    float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    return {l, l, l, c.a};
+}
+
+bool SameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    if (!a || !b)
+        return !a && !b;
+    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
+}
+
+bool Filled(const Image* image) {
+    return image && image->fill != FillMethod::None && image->fillAmount < 1.0f;
+}
+
+} // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry)
+    : renderer(r), sprites(r, registry), text(r) {}
+
+bool ScenePainter::Init(std::string* error) {
+    return text.Init(error);
+}
+
+void ScenePainter::Paint(const Engine& engine, Color clearColor) {
+    now = engine.clock().RealtimeSinceStartup();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    currentClip.reset();
+    SDL_Color c = ToSdl(clearColor);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
+        for (std::size_t i = 0; i < root->ChildCount(); ++i)
+            Visit(root->Child(i), std::nullopt);
+    SetClip(std::nullopt);
+    sprites.EndFrame();
+    text.EndFrame();
+}
+
+void ScenePainter::SetClip(const std::optional<Rect>& clip) {
+    currentClip = clip;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    SDL_Rect r = ToPixels(*clip);
+    SDL_RenderSetClipRect(renderer, &r);
+}
+
+void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    if (!SameClip(clip, currentClip))
+        SetClip(clip);
+    const Image* image = o->GetComponent<Image>();
+    const Button* button = o->GetComponent<Button>();
+    if (image) {
+        DrawImage(*o, *image, button);
+    } else if (button && !button->interactable && !button->disabledSprite.empty()) {
+        Image face;
+        face.sprite = button->disabledSprite;
+        DrawImage(*o, face, nullptr);
+    }
+    if (const InputField* field = o->GetComponent<InputField>())
+        DrawInputField(*o, *field, image != nullptr);
+    if (const Text* label = o->GetComponent<Text>())
+        DrawText(*o, *label);
+    if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
+        scroll->Apply();
+        Rect view = o->WorldRect();
+        clip = clip ? Intersect(*clip, view) : view;
+        SDL_Rect px = ToPixels(*clip);
+        if (px.w <= 0 || px.h <= 0)
+            return; // nothing inside can show
+    }
+    for (std::size_t i = 0; i < o->ChildCount(); ++i)
+        Visit(o->Child(i), clip);
+}
+
+void ScenePainter::DrawImage(const GameObject& o, const Image& image, const Button* button) {
+    Color tint = image.color;
+    std::string_view sprite = image.sprite;
+    bool grey = false;
+    if (button && !button->interactable) {
+        if (!button->disabledSprite.empty()) {
+            sprite = button->disabledSprite;
+        } else {
+            grey = true;
+            tint = Multiply(Greyed(tint), button->disabledColor);
+        }
+    }
+    if (tint.a <= 0)
+        return;
+    SDL_Rect dst = ToPixels(o.WorldRect());
+    if (dst.w <= 0 || dst.h <= 0)
+        return;
+    // Sprites are painted at the size shown. Under a scale that is not a whole quarter (a tween
+    // in progress, a pulsing hint) they are painted at the nearest quarter and stretched, so an
+    // animation does not paint a new picture every frame.
+    Vec3 s = o.WorldScale();
+    int paintW = dst.w, paintH = dst.h;
+    float qx = QuarterStep(s.x), qy = QuarterStep(s.y);
+    if (std::fabs(qx - std::fabs(s.x)) > 1e-4f || std::fabs(qy - std::fabs(s.y)) > 1e-4f) {
+        paintW = std::max(1, static_cast<int>(std::lround(o.size.x * qx)));
+        paintH = std::max(1, static_cast<int>(std::lround(o.size.y * qy)));
+    }
+    SdlTexture* tex = nullptr;
+    if (!sprite.empty())
+        tex = sprites.Sprite(sprite, paintW, paintH, grey);
+    if (!tex && (image.cornerRadius > 0 || o.rotation != 0)) // a turned rectangle needs a texture
+        tex = sprites.RoundedRect(paintW, paintH, image.cornerRadius * std::min(qx, qy));
+    if (tex)
+        DrawPicture(tex, dst, tint, &image, o);
+    else
+        DrawSolid(dst, tint, &image);
+}
+
+void ScenePainter::DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const Image* image,
+                               const GameObject& o) {
+    SDL_Color c = ToSdl(tint);
+    SDL_SetTextureColorMod(tex->get(), c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex->get(), c.a);
+    if (!Filled(image)) {
+        if (o.rotation != 0) {
+            SDL_Point centre{static_cast<int>(std::lround(o.pivot.x * static_cast<float>(dst.w))),
+                             static_cast<int>(std::lround(o.pivot.y * static_cast<float>(dst.h)))};
+            SDL_RenderCopyEx(renderer, tex->get(), nullptr, &dst, o.rotation, &centre, SDL_FLIP_NONE);
+        } else {
+            SDL_RenderCopy(renderer, tex->get(), nullptr, &dst);
+        }
+        return;
+    }
+    float amount = std::clamp(image->fillAmount, 0.0f, 1.0f);
+    if (amount <= 0)
+        return;
+    SDL_Rect src{0, 0, tex->w, tex->h};
+    switch (image->fill) {
+    case FillMethod::Horizontal:
+        src.w = static_cast<int>(std::lround(static_cast<float>(tex->w) * amount));
+        dst.w = static_cast<int>(std::lround(static_cast<float>(dst.w) * amount));
+        break;
+    case FillMethod::Vertical: {
+        // From the bottom up, as a level rises.
+        src.h = static_cast<int>(std::lround(static_cast<float>(tex->h) * amount));
+        src.y = tex->h - src.h;
+        int h = static_cast<int>(std::lround(static_cast<float>(dst.h) * amount));
+        dst.y += dst.h - h;
+        dst.h = h;
+        break;
+    }
+    case FillMethod::Radial:
+        DrawRadial(tex, dst, tint, amount);
+        return;
+    case FillMethod::None:
+        break;
+    }
+    if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
+        SDL_RenderCopy(renderer, tex->get(), &src, &dst);
+}
+
+void ScenePainter::DrawSolid(SDL_Rect dst, Color tint, const Image* image) {
+    SDL_Color c = ToSdl(tint);
+    if (Filled(image)) {
+        float amount = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (amount <= 0)
+            return;
+        if (image->fill == FillMethod::Horizontal) {
+            dst.w = static_cast<int>(std::lround(static_cast<float>(dst.w) * amount));
+        } else if (image->fill == FillMethod::Vertical) {
+            int h = static_cast<int>(std::lround(static_cast<float>(dst.h) * amount));
+            dst.y += dst.h - h;
+            dst.h = h;
+        } else if (image->fill == FillMethod::Radial) {
+            DrawRadial(nullptr, dst, tint, amount);
+            return;
+        }
+    }
+    if (dst.w <= 0 || dst.h <= 0)
+        return;
+    // Opaque colour needs no blending, which the software renderer does pixel by pixel.
+    if (c.a == 255)
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer, &dst);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void ScenePainter::DrawRadial(SdlTexture* tex, SDL_Rect dst, Color tint, float amount) {
+    // A fan from the centre, clockwise from twelve o'clock, with the rectangle's corners as
+    // extra points so the edge stays straight.
+    const float hw = static_cast<float>(dst.w) * 0.5f, hh = static_cast<float>(dst.h) * 0.5f;
+    const float cx = static_cast<float>(dst.x) + hw, cy = static_cast<float>(dst.y) + hh;
+    const float start = -kPi / 2, end = start + amount * 2 * kPi;
+    std::vector<float> angles{start};
+    for (float corner :
+         {std::atan2(-hh, hw), std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw)}) {
+        while (corner <= start)
+            corner += 2 * kPi;
+        if (corner < end)
+            angles.push_back(corner);
+    }
+    std::sort(angles.begin() + 1, angles.end());
+    angles.push_back(end);
+    SDL_Color c = ToSdl(tint);
+    auto vertex = [&](float x, float y) {
+        SDL_Vertex v;
+        v.position = {x, y};
+        v.color = c;
+        v.tex_coord = {(x - static_cast<float>(dst.x)) / static_cast<float>(dst.w),
+                       (y - static_cast<float>(dst.y)) / static_cast<float>(dst.h)};
+        return v;
+    };
+    std::vector<SDL_Vertex> verts{vertex(cx, cy)};
+    for (float a : angles) {
+        float dx = std::cos(a), dy = std::sin(a);
+        float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f,
+                           std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
+        verts.push_back(vertex(cx + dx * t, cy + dy * t));
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i)
+        indices.insert(indices.end(), {0, i, i + 1});
+    if (tex) {
+        SDL_SetTextureColorMod(tex->get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex->get(), 255);
+    }
+    SDL_RenderGeometry(renderer, tex ? tex->get() : nullptr, verts.data(), static_cast<int>(verts.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void ScenePainter::DrawText(const GameObject& o, const Text& label) {
+    if (label.text.empty())
+        return;
+    std::vector<TextRun> runs;
+    if (label.richText)
+        runs = ParseRichText(label.text, label.color, label.fontSize, label.bold);
+    else
+        runs.push_back(TextRun{label.text, label.color, label.fontSize, label.bold});
+    Vec3 s = o.WorldScale();
+    text.Draw(runs, o.WorldRect(), {std::fabs(s.x), std::fabs(s.y)},
+              TextBlockStyle{label.align, label.valign, label.wrap, label.outline, label.outlineColor});
+}
+
+void ScenePainter::DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox) {
+    Rect box = o.WorldRect();
+    Vec3 s = o.WorldScale();
+    Vec2 scale{std::fabs(s.x), std::fabs(s.y)};
+    SDL_Rect px = ToPixels(box);
+    if (px.w <= 0 || px.h <= 0 || scale.x <= 0 || scale.y <= 0)
+        return;
+    if (!hasOwnBox) {
+        float radius = std::min(8.0f * scale.y, static_cast<float>(px.h) * 0.3f);
+        if (SdlTexture* edge = sprites.RoundedRect(px.w, px.h, radius)) {
+            Color border = field.focused ? Rgb(0x3A98E8) : Rgb(0x9AA0A8);
+            DrawPicture(edge, px, border, nullptr, o);
+        }
+        int e = std::max(1, static_cast<int>(std::lround(2 * scale.y)));
+        SDL_Rect inner{px.x + e, px.y + e, px.w - 2 * e, px.h - 2 * e};
+        if (SdlTexture* face =
+                sprites.RoundedRect(inner.w, inner.h, std::max(0.0f, radius - static_cast<float>(e))))
+            DrawPicture(face, inner, Rgb(0xFFFFFF), nullptr, o);
+    }
+    float pad = 10 * scale.x;
+    Rect inner{box.x + pad, box.y, box.w - 2 * pad, box.h};
+    if (inner.w <= 0)
+        return;
+    std::optional<Rect> saved = currentClip;
+    Rect clip = saved ? Intersect(*saved, inner) : inner;
+    SDL_Rect clipPx = ToPixels(clip);
+    if (clipPx.w <= 0 || clipPx.h <= 0)
+        return;
+    // Allow the caret just past the last letter.
+    SetClip(Rect{clip.x, clip.y, clip.w + 2 * scale.x, clip.h});
+
+    std::string shown = field.DisplayText();
+    bool placeholder = shown.empty();
+    Color colour = field.textColor;
+    if (placeholder) {
+        shown = field.placeholder;
+        colour.a *= 0.45f;
+    }
+    // The text as typed, never read as mark-up.
+    std::vector<TextRun> runs{TextRun{shown, colour, field.fontSize, false}};
+    int caretBytes = placeholder ? 0 : std::clamp(field.caretPosition, 0, static_cast<int>(shown.size()));
+    float caretX =
+        static_cast<float>(text.Measure(
+            std::string_view(shown).substr(0, static_cast<std::size_t>(caretBytes)), field.fontSize, false)) *
+        scale.x;
+    // Keep the caret in view when the text is longer than the box.
+    float shift = std::min(0.0f, inner.w - 2 * scale.x - caretX);
+    if (!shown.empty())
+        text.Draw(runs, Rect{inner.x + shift, inner.y, 100000, inner.h}, scale,
+                  TextBlockStyle{TextAlign::Left, TextVAlign::Middle, false, false});
+    if (field.focused && std::fmod(now, 1.0) < 0.5) {
+        float h = static_cast<float>(text.LineHeight(field.fontSize, false)) * 0.9f * scale.y;
+        SDL_Rect caret = ToPixels(
+            Rect{inner.x + shift + caretX, inner.y + (inner.h - h) * 0.5f, std::max(1.0f, 2 * scale.x), h});
+        SDL_Color c = ToSdl(field.textColor);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer, &caret);
+    }
+    SetClip(saved);
+}
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Walks the scene tree and draws each active object with an SDL renderer: the one drawing code
+// behind both the window and the PNG renderer.
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/sdl/sprite_textures.h"
+#include "platform/sdl/text_painter.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+
+class ScenePainter {
+public:
+    ScenePainter(SDL_Renderer* renderer, const SpriteRegistry& sprites);
+    bool Init(std::string* error);
+    // Clears to clearColor and draws the scene (no present).
+    void Paint(const Engine& engine, Color clearColor);
+
+private:
+    void Visit(GameObject* o, std::optional<Rect> clip);
+    void DrawImage(const GameObject& o, const Image& image, const Button* button);
+    void DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const Image* fill, const GameObject& o);
+    void DrawSolid(SDL_Rect dst, Color tint, const Image* fill);
+    void DrawRadial(SdlTexture* tex, SDL_Rect dst, Color tint, float amount);
+    void DrawText(const GameObject& o, const Text& text);
+    void DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox);
+    void SetClip(const std::optional<Rect>& clip);
+
+    SDL_Renderer* renderer;
+    SpriteTextures sprites;
+    TextPainter text;
+    std::optional<Rect> currentClip;
+    double now = 0; // real seconds, for the caret's blink
+};
+
+} // namespace platform

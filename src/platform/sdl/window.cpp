@@ -1,0 +1,256 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sprites.h"
+
+namespace platform {
+
+namespace {
+
+bool IsStandIn(const std::string& driver) {
+    return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Everything SDL made for the window, undone in the right order.
+struct WindowParts {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    ~WindowParts() {
+        renderer.reset();
+        if (sdlRenderer)
+            SDL_DestroyRenderer(sdlRenderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoStarted) {
+            SDL_StopTextInput();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+};
+
+// Window pixels to picture pixels (the picture is letterboxed into the window).
+Vec2 ToPicture(SDL_Renderer* r, float windowX, float windowY) {
+    float x = 0, y = 0;
+    SDL_RenderWindowToLogical(r, static_cast<int>(windowX), static_cast<int>(windowY), &x, &y);
+    return {x, y};
+}
+
+} // namespace
+
+bool HasDisplay(std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (why)
+            *why = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    const char* d = SDL_GetCurrentVideoDriver();
+    std::string driver = d ? d : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (IsStandIn(driver)) {
+        if (why)
+            *why = "no display (SDL offers only its \"" + driver + "\" video driver, which shows nothing)";
+        return false;
+    }
+    return true;
+}
+
+bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    WindowParts parts;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
+    parts.videoStarted = true;
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (IsStandIn(d ? d : ""))
+        return fail(std::string("no display (SDL offers only its \"") + (d ? d : "") +
+                    "\" video driver, which shows nothing)");
+
+    // Fit the portrait picture on the screen, keeping its shape.
+    int w = options.width, h = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
+        float s = static_cast<float>(std::max(usable.h - 40, 240)) / static_cast<float>(h);
+        w = static_cast<int>(static_cast<float>(w) * s);
+        h = static_cast<int>(static_cast<float>(h) * s);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    parts.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                    h, SDL_WINDOW_RESIZABLE);
+    if (!parts.window)
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
+    parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!parts.sdlRenderer)
+        parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, 0);
+    if (!parts.sdlRenderer)
+        return fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RenderSetLogicalSize(parts.sdlRenderer, options.width, options.height);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(parts.sdlRenderer, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    std::string why;
+    parts.renderer = SdlRenderer::ForWindow(parts.sdlRenderer, options.width, options.height,
+                                            SpriteRegistry::Default(), &why);
+    if (!parts.renderer)
+        return fail(why);
+    SDL_StartTextInput();
+
+    PointerInput input(engine);
+    const double step = 1.0 / std::clamp(engine.targetFrameRate > 0 ? engine.targetFrameRate : 60, 10, 240);
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double pending = 0;
+    std::int64_t frames = 0;
+    bool paused = false, quit = false;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+
+    auto setPaused = [&](bool p) {
+        if (p == paused)
+            return;
+        paused = p;
+        engine.NotifyPause(p);
+    };
+    auto handle = [&](const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                setPaused(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                setPaused(false);
+                break;
+            default:
+                break;
+            }
+            break;
+        // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                input.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            float steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            input.Wheel(ToPicture(parts.sdlRenderer, static_cast<float>(mx), static_cast<float>(my)), steps);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (fingerDown && e.tfinger.fingerId != finger)
+                break; // one finger at a time
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(parts.window, &ww, &wh);
+            Vec2 p = ToPicture(parts.sdlRenderer, e.tfinger.x * static_cast<float>(ww),
+                               e.tfinger.y * static_cast<float>(wh));
+            if (e.type == SDL_FINGERDOWN) {
+                if (fingerDown)
+                    break;
+                fingerDown = true;
+                finger = e.tfinger.fingerId;
+                input.PointerDown(p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                if (fingerDown)
+                    input.PointerMove(p);
+            } else if (fingerDown) {
+                fingerDown = false;
+                input.PointerUp(p);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            input.TextInput(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE)
+                input.Backspace();
+            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                input.Enter();
+            break;
+        default:
+            break;
+        }
+    };
+
+    while (true) {
+        SDL_Event e;
+        // While paused nothing moves; wait for the window to come back rather than spin.
+        if (paused && options.realTime && SDL_WaitEventTimeout(&e, 100))
+            handle(e);
+        while (SDL_PollEvent(&e))
+            handle(e);
+        if (quit || engine.QuitRequested()) {
+            engine.NotifyQuit();
+            break;
+        }
+        bool done = false;
+        if (paused) {
+            last = SDL_GetPerformanceCounter(); // no catching up on the time spent away
+        } else if (options.realTime) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            pending += std::min(static_cast<double>(now - last) / freq, 0.25);
+            last = now;
+            while (pending >= step && !done) {
+                engine.RunFrame(step);
+                pending -= step;
+                ++frames;
+                done = (options.maxFrames > 0 && frames >= options.maxFrames) || engine.QuitRequested();
+            }
+        } else {
+            engine.RunFrame(step);
+            ++frames;
+            done = options.maxFrames > 0 && frames >= options.maxFrames;
+        }
+        parts.renderer->Render(engine);
+        if (options.onFrame)
+            options.onFrame(*parts.renderer);
+        SDL_RenderPresent(parts.sdlRenderer);
+        if (engine.QuitRequested()) {
+            engine.NotifyQuit();
+            break;
+        }
+        if (done)
+            break;
+        if (options.realTime && !vsync && !paused) {
+            double wait = step - pending;
+            if (wait > 0.002)
+                SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// The game window: a portrait 540x960 picture (scaled to fit the screen), driven by a fixed-step
+// loop. The window's events become pointer, wheel, text and key input for the scene; closing the
+// window is the quit notice, minimising it or leaving it is the pause notice, coming back the
+// resume notice.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class Engine;
+class Renderer;
+
+// True when there is a real display to open a window on. With none SDL falls back, without a
+// word, to an invisible offscreen window; that counts as no display. why says which.
+bool HasDisplay(std::string* why = nullptr);
+
+struct WindowOptions {
+    std::string title = "Kitchen Tower";
+    int width = 540; // the picture's own size; the window is scaled down when the screen is small
+    int height = 960;
+    // On: frames follow the real clock (fixed steps of 1/targetFrameRate, at most a quarter of a
+    // second caught up at once). Off: exactly one step per turn of the loop, as fast as it goes.
+    bool realTime = true;
+    std::int64_t maxFrames = 0; // stop after this many steps; 0 runs until quit
+    // Called after every drawn frame, before it is shown (screenshots, tests).
+    std::function<void(Renderer&)> onFrame;
+};
+
+// Opens the window and runs the engine until the window closes or the game asks to quit (both
+// end with the quit notice), or maxFrames have run (no notice). While paused no steps run.
+// False, with the reason in error, when the window cannot open.
+bool RunWindow(Engine& engine, const WindowOptions& options = {}, std::string* error = nullptr);
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The platform facilities of this run, installed by the app (or by a test) before the game
+// scene is built. Game code reaches the store, the HTTP client and the rest through here.
+#include <string>
+
+namespace platform {
+
+class Prefs;
+class HttpClient;
+class Audio;
+class Ads;
+
+struct Services {
+    Prefs* prefs = nullptr;
+    HttpClient* http = nullptr;
+    Audio* audio = nullptr; // sound effects and music; none means silence
+    Ads* ads = nullptr;     // the advertising service; none: AdsControl starts house adverts
+    std::string dataDir;    // where the store and the log live
+    std::string contentDir; // the content folder (configuration.json, settings.json, shop.json)
+};
+
+Services& GetServices();
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The way every popup screen opens and closes. Opening plays the sound "Popup", shows the
+// screen's root and lets its animator play "Popup" (the panel grows in). Closing hides the root
+// at once and, for the screens that report it, tells the tracking hook
+// UI_Interaction(<screen name>, "ClosePopup").
+#include <string_view>
+
+namespace platform {
+class GameObject;
+}
+
+namespace Popup {
+
+void Open(platform::GameObject* root);
+// screenName empty: nothing is reported.
+void Close(platform::GameObject* root, std::string_view screenName = {});
+// As Close, but the panel first shrinks away ("ClosePopup") and the root hides when that ends;
+// the report is made at once. Without an animator it is Close.
+void CloseAnimated(platform::GameObject* root, std::string_view screenName = {});
+// Open or Close by value, as the screens' Show(bool) do.
+void Show(platform::GameObject* root, bool value, std::string_view screenName = {});
+
+} // namespace Popup

@@ -1,0 +1,35 @@
+#pragma once
+// The game's sounds, made in code when the game starts: the effects the screens play by name and
+// the background tune. Each is mono 16-bit PCM at kSoundRate samples a second.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Audio;
+}
+
+namespace SoundBank {
+
+inline constexpr int kSoundRate = 44100;
+// The name the background tune is loaded under.
+inline constexpr const char* kMusic = "Music";
+
+struct Sound {
+    std::string name;
+    float volume = 1.0f; // how loud the game plays it, 0 to 1
+    std::vector<std::int16_t> samples;
+};
+
+// The nine effects ("Popup", "Notification", "Paper", "Boost", "Upgrade", "Collect", "Cash",
+// "Purchased", "Rewarded"), in that order.
+std::vector<Sound> Effects();
+// The background tune: a few bars that loop without a seam.
+Sound Music();
+// Makes one sound by name; an empty sound for a name it does not know.
+Sound Make(const std::string& name);
+
+// Loads every effect and the tune into the audio (replacing sounds of the same names).
+void LoadInto(platform::Audio& audio);
+
+} // namespace SoundBank

@@ -1,0 +1,140 @@
+// The window driver. Without a display only the refusal is tested; CTest also runs this program
+// under xvfb-run, where the window really opens and SDL events are fed through it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/renderer.h"
+#include "platform/sdl/window.h"
+#include "platform/ui.h"
+
+using namespace platform;
+
+namespace {
+
+struct Notices : Behaviour {
+    std::vector<std::string>* log = nullptr;
+    void OnApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
+    void OnApplicationQuit() override { log->push_back("quit"); }
+};
+
+TEST(Window, RefusesSdlsInvisibleStandInDrivers) {
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    std::string keep = saved ? saved : "";
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        std::string why;
+        EXPECT_FALSE(HasDisplay(&why));
+        EXPECT_NE(why.find("no display"), std::string::npos) << why;
+        VirtualClock clock;
+        Engine engine(clock);
+        std::string error;
+        EXPECT_FALSE(RunWindow(engine, {}, &error));
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_EQ(clock.FrameCount(), 0);
+    }
+    if (saved)
+        setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+void Push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+}
+
+void PushWindow(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Push(e);
+}
+
+TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
+    std::string why;
+    if (!HasDisplay(&why))
+        GTEST_SKIP() << why;
+
+    VirtualClock clock;
+    Engine engine(clock);
+    GameObject* screen = engine.CreateObject("Screen");
+    screen->Place(0, 0, 540, 960);
+    std::vector<std::string> log;
+    screen->AddComponent<Notices>()->log = &log;
+    GameObject* buy = engine.CreateObject("Buy", screen);
+    buy->Place(170, 430, 200, 100);
+    buy->AddComponent<Image>()->color = {1, 0, 0, 1};
+    buy->AddComponent<Button>()->AddListener(&log, [&] { log.push_back("click"); });
+    GameObject* name = engine.CreateObject("Name", screen);
+    name->Place(20, 20, 300, 60);
+    auto* field = name->AddComponent<InputField>();
+    field->onEndEdit.Subscribe(&log, [&](const std::string& t) { log.push_back("end " + t); });
+
+    Rgba8 seen{};
+    int frame = 0;
+    const std::vector<std::function<void()>> steps{
+        [] { PushMouse(SDL_MOUSEBUTTONDOWN, 270, 480); },
+        [] { PushMouse(SDL_MOUSEBUTTONUP, 270, 480); },
+        [] {
+            PushMouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+            PushMouse(SDL_MOUSEBUTTONUP, 40, 40);
+        },
+        [] {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            SDL_strlcpy(e.text.text, "Ann", sizeof(e.text.text));
+            Push(e);
+        },
+        [] {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.sym = SDLK_RETURN;
+            Push(e);
+        },
+        [] { PushWindow(SDL_WINDOWEVENT_MINIMIZED); },
+        [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }, // already paused: no second notice
+        [] { PushWindow(SDL_WINDOWEVENT_RESTORED); },
+        [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
+    };
+    WindowOptions options;
+    options.realTime = false;
+    options.maxFrames = 200;
+    options.onFrame = [&](Renderer& r) {
+        if (frame == 0) {
+            PixelBuffer px;
+            ASSERT_TRUE(r.ReadPixels(px)) << r.LastError();
+            if (px.width == 540 && px.height == 960)
+                seen = px.At(270, 480);
+        }
+        if (static_cast<std::size_t>(frame) < steps.size())
+            steps[static_cast<std::size_t>(frame)]();
+        ++frame;
+    };
+    std::string error;
+    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    EXPECT_EQ(seen, (Rgba8{255, 0, 0, 255}));
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "end Ann", "pause", "resume", "quit"}));
+    EXPECT_EQ(field->text, "Ann");
+    EXPECT_LT(clock.FrameCount(), 200); // the close ended the loop
+    EXPECT_GT(clock.FrameCount(), 5);
+}
+
+} // namespace
