@@ -252,7 +252,9 @@ void Engine::RunTasks() {
         bool due = false;
         switch (leaf->wait) {
         case Task::WaitKind::None: due = true; break;
-        case Task::WaitKind::Seconds: due = now >= leaf->until && frame >= leaf->frame; break;
+        // Frame lengths summed in floating point land a hair short of a whole second; without the
+        // slack every one-second timer would take one frame too many.
+        case Task::WaitKind::Seconds: due = now >= leaf->until - 1e-6 && frame >= leaf->frame; break;
         case Task::WaitKind::Frame: due = frame >= leaf->frame; break;
         case Task::WaitKind::Until: due = !leaf->predicate || leaf->predicate(); break;
         case Task::WaitKind::Child: due = false; break;

@@ -1,8 +1,12 @@
 #include "platform/figure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/sprites.h"
@@ -17,7 +21,47 @@ std::map<std::string, std::shared_ptr<const FigureModel>, std::less<>>& Models()
     return models;
 }
 
-void Warn(std::string text) { LogLine(LogLevel::Warning, "Figure: " + text); }
+void Warn(std::string text) {
+    LogLine(LogLevel::Warning, "Figure: " + text);
+}
+
+// The figures of each engine, advanced by one late-update hook of that engine. The hook is
+// added with the first figure of an engine and goes with the last one.
+struct FigureClock {
+    std::vector<Figure*> figures;
+};
+
+std::unordered_map<Engine*, std::unique_ptr<FigureClock>>& Clocks() {
+    static std::unordered_map<Engine*, std::unique_ptr<FigureClock>> clocks;
+    return clocks;
+}
+
+void Enrol(Figure* figure) {
+    Engine* engine = &figure->engine();
+    auto& slot = Clocks()[engine];
+    if (!slot) {
+        slot = std::make_unique<FigureClock>();
+        FigureClock* clock = slot.get();
+        engine->AddLateUpdate(clock, [clock](float dt) {
+            // Index loop: a figure made by another's frame change joins at the end.
+            for (std::size_t i = 0; i < clock->figures.size(); ++i)
+                clock->figures[i]->Advance(dt);
+        });
+    }
+    slot->figures.push_back(figure);
+}
+
+void Leave(Figure* figure, Engine* engine) {
+    auto it = Clocks().find(engine);
+    if (it == Clocks().end())
+        return;
+    std::vector<Figure*>& list = it->second->figures;
+    list.erase(std::remove(list.begin(), list.end(), figure), list.end());
+    if (list.empty()) {
+        engine->RemoveHooks(it->second.get());
+        Clocks().erase(it);
+    }
+}
 
 } // namespace
 
@@ -74,6 +118,8 @@ bool Figure::SetModel(std::string_view name) {
         Warn("no figure model \"" + std::string(name) + "\"");
         return false;
     }
+    if (!model)
+        Enrol(this);
     model = std::move(m);
     skin = model->skins.front();
     if (!body) {
@@ -104,12 +150,15 @@ void Figure::Rebuild() {
     }
 }
 
-int Figure::ClipIndex(const FigureClip* c) const { return static_cast<int>(c - model->clips.data()); }
+int Figure::ClipIndex(const FigureClip* c) const {
+    return static_cast<int>(c - model->clips.data());
+}
 
 void Figure::Show(const FigureClip&, int ci, int f) {
     frame = f;
     if (body && ci >= 0)
-        body->sprite = names[static_cast<std::size_t>(ci)][static_cast<std::size_t>(f * 2 + (facingLeft ? 1 : 0))];
+        body->sprite =
+            names[static_cast<std::size_t>(ci)][static_cast<std::size_t>(f * 2 + (facingLeft ? 1 : 0))];
 }
 
 bool Figure::Play(std::string_view name, bool looping) {
@@ -132,7 +181,8 @@ bool Figure::Play(std::string_view name, bool looping) {
 
 bool Figure::SetSkin(std::string_view s) {
     if (!model || !model->HasSkin(s)) {
-        Warn("no skin \"" + std::string(s) + "\"" + (model ? " on model \"" + model->name + "\"" : std::string{}));
+        Warn("no skin \"" + std::string(s) + "\"" +
+             (model ? " on model \"" + model->name + "\"" : std::string{}));
         return false;
     }
     if (skin == s)
@@ -163,7 +213,12 @@ void Figure::SetFacingLeft(bool left) {
         Show(*clip, clipIndex, frame);
 }
 
-void Figure::Update(float dt) {
+Figure::~Figure() {
+    if (model)
+        Leave(this, &engine());
+}
+
+void Figure::Advance(float dt) {
     if (!clip)
         return;
     if (clip->frames > 1)

@@ -4,7 +4,9 @@
 // pictures are sprites painted in code, one per skin, clip, frame and facing, registered with the
 // sprite registry when the model is registered. A Figure component plays one clip at a time on
 // its only track, looping or holding the last frame, at a playback speed; it can change skin,
-// go back to the set-up pose and turn round (face left or right).
+// go back to the set-up pose and turn round (face left or right). Every figure of an engine is
+// advanced once per frame by one clock of the engine (after the behaviours and tasks), so a
+// building full of cooks costs the frame loop a single hook.
 //
 //     platform::FigureModel cook{"cook", {"default"}, {{"Run_01", 4, 8}, {"Idle_01", 2, 2}}, "Idle_01"};
 //     platform::RegisterFigureModel(cook, DrawCook);       // once, at start
@@ -18,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/game_object.h"
 #include "platform/sprite_canvas.h"
 
 namespace platform {
@@ -35,7 +37,7 @@ struct FigureModel {
     std::string name;
     std::vector<std::string> skins; // the first is the skin a new figure wears
     std::vector<FigureClip> clips;
-    std::string setupClip;          // its first frame is the set-up pose
+    std::string setupClip; // its first frame is the set-up pose
     const FigureClip* FindClip(std::string_view clip) const;
     bool HasSkin(std::string_view skin) const;
 };
@@ -53,7 +55,7 @@ std::string FigureSpriteName(std::string_view model, std::string_view skin, std:
 void RegisterFigureModel(FigureModel model, FigureDraw draw);
 std::shared_ptr<const FigureModel> FindFigureModel(std::string_view name);
 
-class Figure : public Behaviour {
+class Figure : public Component {
 public:
     // Playback speed: 1 is the clip's own rate, 2 twice as fast, 0 stands still.
     float timeScale = 1.0f;
@@ -82,10 +84,13 @@ public:
     int Frame() const { return frame; }
     Image* Body() const { return body; }
 
-    void Update(float dt) override;
+    // Moves playback on by dt seconds (the engine's figure clock calls it every frame).
+    void Advance(float dt);
+
+    ~Figure() override;
 
 private:
-    void Rebuild();   // sprite names of the current skin
+    void Rebuild(); // sprite names of the current skin
     void Show(const FigureClip& c, int clipIndex, int f);
     int ClipIndex(const FigureClip* c) const;
 

@@ -57,6 +57,19 @@ TEST_F(TaskTest, ZeroSecondWaitStillYieldsAFrame) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(TaskTest, OneSecondTicksAtSixtyFramesTakeExactlySixtyFramesEach) {
+    int ticks = 0;
+    auto t = [](int* n) -> Task {
+        for (;;) {
+            co_await WaitForSeconds{1.0};
+            ++*n;
+        }
+    };
+    host->StartCoroutine(t(&ticks));
+    Frames(200 * 60, 1.0 / 60);
+    EXPECT_EQ(ticks, 200);
+}
+
 TEST_F(TaskTest, PausedClockHoldsGameTimeWaits) {
     host->StartCoroutine(WaitThenLog(log, 1, "done"));
     clock.paused = true;

@@ -1,0 +1,149 @@
+// A busy building: the shipped balance record, every floor the kitchen allows (maxFloor), each at
+// the level that gives it the most cooks, every station managed, so all cooks, the elevator and
+// the waiters run all the time.
+// Targets on this machine: one frame without drawing under 50 µs; one frame drawn by the
+// software renderer under 8 ms; one hour of play headless under 10 s.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "economy/building_view.h"
+#include "economy/elevator_controller.h"
+#include "economy/game_manager.h"
+#include "economy/kitchen_controller.h"
+#include "economy/restaurant_controller.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/renderer.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+#include "rewards/boost_manager.h"
+#include "state/configuration_loader.h"
+#include "state/data_manager.h"
+
+using namespace platform;
+
+namespace {
+
+struct BusyBuilding {
+    Configuration config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+    std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
+    VirtualClock clock{1778414400.0};
+    Engine engine{clock};
+    GameManager* gm = nullptr;
+
+    BusyBuilding() {
+        SetGameConfiguration(&config);
+        GetServices().prefs = prefs.get();
+        DataManager::autoSaveSeconds = 0;
+        engine.CreateObject("DataManager")->AddComponent<DataManager>();
+        Database& db = DataManager::Instance()->database;
+        Restaurant& r = db.Current();
+        const std::vector<int>& cooks = config.kitchen.bonusTransporterLevel;
+        const int floorLevel = cooks.empty() ? 1 : *std::max_element(cooks.begin(), cooks.end());
+        const std::vector<int>& waiters = config.restaurant.bonusWaiterLevel;
+        r.restaurant.level = waiters.empty() ? 1 : *std::max_element(waiters.begin(), waiters.end());
+        r.elevator.level = 50;
+        for (int i = 0; i < config.kitchen.maxFloor; ++i) {
+            KitchenData k;
+            k.floor = i;
+            k.level = floorLevel;
+            r.kitchen.push_back(k);
+            ManagerProfile p;
+            p.assign = true;
+            p.location = Location::Kitchen;
+            p.kitchenFloor = i;
+            r.profile.push_back(p);
+        }
+        for (Location where : {Location::Elevator, Location::Restaurant}) {
+            ManagerProfile p;
+            p.assign = true;
+            p.location = where;
+            r.profile.push_back(p);
+        }
+        db.tutorialCompleted = {1, 2, 3, 4, 5, 6};
+        GameObject* canvas = engine.CreateObject("UI");
+        canvas->pivot = {0, 0};
+        canvas->Place(0, 0, 540, 960);
+        canvas->AddComponent<Image>()->color = {0.55f, 0.78f, 0.93f, 1};
+        gm = engine.CreateObject("GameManager")->AddComponent<GameManager>();
+        BuildBuilding(*canvas, *gm);
+        gm->boostManager = engine.CreateObject("BoostManager")->AddComponent<BoostManager>();
+        // Two minutes in, every worker is under way.
+        for (int i = 0; i < 120 * 60; ++i)
+            engine.RunFrame(1.0 / 60);
+    }
+    ~BusyBuilding() {
+        GetServices() = Services{};
+        SetGameConfiguration(nullptr);
+    }
+    std::size_t Cooks() const {
+        std::size_t n = 0;
+        for (KitchenController* k : gm->kitchenController)
+            n += k->transporterController.size();
+        return n;
+    }
+};
+
+void Counters(benchmark::State& state, const BusyBuilding& b) {
+    state.counters["floors"] = static_cast<double>(b.gm->kitchenController.size());
+    state.counters["cooks"] = static_cast<double>(b.Cooks());
+    state.counters["waiters"] = static_cast<double>(b.gm->restaurant->waiterController.size());
+    state.counters["tasks"] = static_cast<double>(b.engine.RunningTasks());
+}
+
+void BM_BusyBuildingFrame(benchmark::State& state) {
+    BusyBuilding b;
+    for (auto _ : state)
+        b.engine.RunFrame(1.0 / 60);
+    Counters(state, b);
+}
+BENCHMARK(BM_BusyBuildingFrame)->Unit(benchmark::kMicrosecond);
+
+// scroll: 0 shows the restaurant and the first floors, 1 the middle of the building.
+void BM_BusyBuildingRenderedFrame(benchmark::State& state) {
+    BusyBuilding b;
+    std::string error;
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(540, 960, &error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (state.range(0) == 1) {
+        auto* scroll = b.engine.Find("UI/Building/Viewport")->GetComponent<ScrollRect>();
+        scroll->offset = scroll->MaxOffset() / 2;
+        scroll->Apply();
+    }
+    renderer->Render(b.engine); // the sprites are painted once, at their first showing
+    for (auto _ : state) {
+        b.engine.RunFrame(1.0 / 60);
+        renderer->Render(b.engine);
+    }
+    Counters(state, b);
+}
+BENCHMARK(BM_BusyBuildingRenderedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BusyBuildingHour(benchmark::State& state) {
+    BusyBuilding b;
+    const double before = DataManager::Instance()->database.cash;
+    for (auto _ : state)
+        for (int i = 0; i < 3600 * 60; ++i)
+            b.engine.RunFrame(1.0 / 60);
+    Counters(state, b);
+    state.counters["earned"] = DataManager::Instance()->database.cash - before;
+}
+BENCHMARK(BM_BusyBuildingHour)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::printf("Targets: BM_BusyBuildingFrame under 50 us, BM_BusyBuildingRenderedFrame under 8 ms, "
+                "BM_BusyBuildingHour under 10 s\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

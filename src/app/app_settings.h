@@ -1,0 +1,17 @@
+#pragma once
+// The few deployment settings the app itself needs from content/settings.json.
+#include <string>
+
+struct AppSettings {
+    double autoSaveSeconds = 30;
+    double loadingSeconds = 3;
+    std::string timeServerUrl;
+    std::string marketURL;
+};
+
+// Reads the file; a missing or broken file throws std::runtime_error naming file and field.
+AppSettings LoadAppSettings(const std::string& path);
+
+// The settings of this run (set by the app at start; defaults until then).
+const AppSettings& GetAppSettings();
+void SetAppSettings(const AppSettings& settings);

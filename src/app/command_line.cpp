@@ -1,0 +1,81 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+#include "platform/datetime.h"
+
+const char* UsageText() {
+    return "Usage: kitchen-tower [options]\n"
+           "  --headless             run without a window on a virtual clock\n"
+           "  --data-dir DIR         where the save and the log live\n"
+           "                         (default $XDG_DATA_HOME/kitchen-tower or ~/.local/share/kitchen-tower)\n"
+           "  --content DIR          the content folder (default: the one shipped with the game)\n"
+           "  --seconds S            stop after S seconds of the game scene\n"
+           "  --script FILE          drive the game with a script (tap, type, wait, away, print, shot, quit)\n"
+           "  --screenshot FILE      write the last frame to a PNG\n"
+           "  --start-time \"YYYY-MM-DD HH:MM:SS\"\n"
+           "                         the local wall-clock time at the game scene's first frame (headless)\n"
+           "  --help                 this text\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/kitchen-tower";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/kitchen-tower";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(cl.dataDir))
+                return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(cl.contentDir))
+                return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(cl.scriptFile))
+                return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshotFile))
+                return std::nullopt;
+        } else if (a == "--seconds") {
+            if (!value(v))
+                return std::nullopt;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(s >= 0) || s > 1e7) {
+                error = "option --seconds needs a number of seconds, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.seconds = s;
+        } else if (a == "--start-time") {
+            if (!value(v))
+                return std::nullopt;
+            if (!platform::ParseDateTime(v)) {
+                error = "option --start-time needs \"YYYY-MM-DD HH:MM:SS\", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.startTime = v;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return cl;
+}

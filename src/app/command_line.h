@@ -1,0 +1,22 @@
+#pragma once
+// The executable's options.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<double> seconds;
+    std::string scriptFile;
+    std::string screenshotFile;
+    std::optional<std::string> startTime; // "YYYY-MM-DD HH:MM:SS", local time
+    bool help = false;
+};
+
+// Parses argv; on a bad or unknown option returns nothing and sets error to a message naming it.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+// $XDG_DATA_HOME/kitchen-tower, else ~/.local/share/kitchen-tower.
+std::string DefaultDataDir();

@@ -1,0 +1,64 @@
+#include "app/game_scene.h"
+
+#include "app/app_settings.h"
+#include "app/main_screen.h"
+#include "economy/building_view.h"
+#include "economy/game_manager.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "rewards/free_diamond_view.h"
+#include "rewards/reward_scene.h"
+#include "shell/loading.h"
+#include "shell/notification.h"
+#include "shell/rating.h"
+#include "shell/setting_popup.h"
+#include "shell/sound_manager.h"
+#include "shell/tracking.h"
+#include "state/data_manager.h"
+
+using namespace platform;
+
+namespace {
+
+GameObject* BuildCanvas(Engine& engine, GameObject& root) {
+    GameObject* canvas = engine.CreateObject("UI", &root);
+    canvas->pivot = {0, 0};
+    canvas->Place(0, 0, 540, 960);
+    return canvas;
+}
+
+} // namespace
+
+void BuildLoadingScene(Engine& engine, GameObject& root) {
+    GameObject* canvas = BuildCanvas(engine, root);
+    BuildLoadingScreen(*canvas, static_cast<float>(GetAppSettings().loadingSeconds));
+}
+
+void BuildGameScene(Engine& engine, GameObject& root) {
+    // The record first: everything built below reads it.
+    GameObject* data = engine.CreateObject("DataManager", &root);
+    data->AddComponent<DataManager>();
+    engine.CreateObject("Tracking", &root)->AddComponent<Tracking>();
+    engine.CreateObject("SoundManager", &root)->AddComponent<SoundManager>();
+
+    GameObject* canvas = BuildCanvas(engine, root);
+    auto* bg = canvas->AddComponent<Image>();
+    bg->color = {0.55f, 0.78f, 0.93f, 1};
+
+    GameObject* gmObject = engine.CreateObject("GameManager", &root);
+    auto* gm = gmObject->AddComponent<GameManager>();
+    // The building scrolls under the top bar, so it comes first.
+    BuildBuilding(*canvas, *gm);
+    BuildTopBar(*canvas, *gm);
+    // The free-diamond buttons and the advert interface every advert goes through.
+    BuildFreeDiamonds(*canvas);
+    // Boosts, the offline screen and the barrier: after the top bar and the building (the badge
+    // and the barrier go into them) and the main screen's buttons (the boost and offline screens
+    // cover them), before the message boxes (which must draw above).
+    BuildRewards(*canvas, *gm);
+    // Keep these last: the settings, the rating invitation and the message boxes draw above
+    // everything else.
+    BuildSettingPopup(*canvas);
+    BuildRatingPopup(*canvas, GetAppSettings().marketURL);
+    BuildNotificationUI(*canvas);
+}

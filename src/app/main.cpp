@@ -1,0 +1,222 @@
+// kitchen-tower: the game. See --help and README.md.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "app/command_line.h"
+#include "app/game_scene.h"
+#include "app/script_player.h"
+#include "platform/audio.h"
+#include "platform/datetime.h"
+#include "platform/engine.h"
+#include "platform/http.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/renderer.h"
+#include "platform/sdl/window.h"
+#include "platform/services.h"
+#include "state/configuration_loader.h"
+#include "state/data_manager.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "kitchen-tower: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cl) {
+        std::fprintf(stderr, "kitchen-tower: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (cl->help) {
+        std::printf("%s", UsageText());
+        return 0;
+    }
+
+    const std::string dataDir = cl->dataDir.empty() ? DefaultDataDir() : cl->dataDir;
+    const std::string contentDir = cl->contentDir.empty() ? std::string(KT_CONTENT_DIR) : cl->contentDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec)
+        return Fail("cannot make the data folder " + dataDir + ": " + ec.message());
+    platform::SetLogFile(dataDir + "/kitchen-tower.log");
+
+    // Content: a broken file stops here with a message naming the file and the field.
+    std::unique_ptr<Configuration> configuration;
+    AppSettings settings;
+    try {
+        configuration = std::make_unique<Configuration>(LoadConfiguration(contentDir + "/configuration.json"));
+        settings = LoadAppSettings(contentDir + "/settings.json");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    SetGameConfiguration(configuration.get());
+    SetAppSettings(settings);
+    DataManager::autoSaveSeconds = settings.autoSaveSeconds;
+
+    // The script is read before anything starts, so a bad line costs nothing.
+    std::vector<ScriptCommand> commands;
+    if (!cl->scriptFile.empty()) {
+        std::string source;
+        if (!ReadFile(cl->scriptFile, source))
+            return Fail("cannot read the script " + cl->scriptFile);
+        if (!ParseScript(source, cl->scriptFile, commands, error))
+            return Fail(error);
+    }
+
+    std::unique_ptr<platform::Prefs> prefs;
+    try {
+        prefs = platform::OpenSqlitePrefs(dataDir + "/prefs.sqlite3");
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    std::unique_ptr<platform::HttpClient> http = platform::MakeCurlHttpClient();
+
+    bool windowed = !cl->headless;
+    std::string why;
+    if (windowed && !platform::HasDisplay(&why)) {
+        std::fprintf(stderr, "kitchen-tower: no display (%s); use --headless\n", why.c_str());
+        return 1;
+    }
+
+    // Sound in the window; headless runs stay silent.
+    std::unique_ptr<platform::Audio> audio;
+    if (windowed)
+        audio = platform::OpenSdlAudio();
+    if (!audio)
+        audio = std::make_unique<platform::SilentAudio>();
+
+    std::unique_ptr<platform::Clock> clock;
+    if (windowed)
+        clock = std::make_unique<platform::RealClock>();
+    else
+        clock = std::make_unique<platform::VirtualClock>(platform::RealClock().UnixTime());
+
+    {
+        platform::Engine engine(*clock);
+        platform::Services& services = platform::GetServices();
+        services.prefs = prefs.get();
+        services.http = http.get();
+        services.audio = audio.get();
+        services.dataDir = dataDir;
+        services.contentDir = contentDir;
+        engine.AddPoller(http.get(), [&http] { http->Poll(); });
+
+        std::optional<double> startTime;
+        if (cl->startTime)
+            startTime = platform::ParseDateTime(*cl->startTime);
+        engine.RegisterScene("Loading", BuildLoadingScene);
+        engine.RegisterScene("Game", [&](platform::Engine& e, platform::GameObject& root) {
+            // The wall clock given on the command line is the time of the game's first frame.
+            if (startTime)
+                e.clock().SetUnixTime(*startTime);
+            BuildGameScene(e, root);
+        });
+
+        std::unique_ptr<platform::Renderer> renderer;
+        auto shot = [&](const std::string& file) {
+            if (!renderer)
+                renderer = platform::MakeSoftwareRenderer(540, 960, &error);
+            if (!renderer)
+                return false;
+            renderer->Render(engine);
+            return renderer->SavePng(file);
+        };
+        bool quitNoticeSent = false;
+        ScriptHost host;
+        host.away = [&](double seconds) {
+            engine.NotifyPause(true);
+            engine.clock().Jump(seconds);
+            engine.NotifyPause(false);
+        };
+        host.shot = shot;
+        host.quit = [&] {
+            engine.NotifyQuit();
+            quitNoticeSent = true;
+            engine.RequestQuit();
+        };
+        ScriptPlayer player(std::move(commands), cl->scriptFile, host);
+
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+
+        engine.LoadScene("Loading");
+        const std::int64_t secondsFrames = cl->seconds ? static_cast<std::int64_t>(*cl->seconds * 60.0 + 0.5) : -1;
+        std::int64_t gameFrames = 0;
+        bool scripted = !cl->scriptFile.empty();
+        // After each frame: count the game scene's frames, play the script, watch for signals.
+        auto afterFrame = [&]() -> bool {
+            if (g_stopSignal) {
+                host.quit();
+                return false;
+            }
+            if (engine.ActiveSceneName() != "Game")
+                return true;
+            ++gameFrames;
+            if (scripted) {
+                player.AfterFrame(engine);
+                if (player.Failed() || player.QuitRequested())
+                    return false;
+                if (player.Finished() && secondsFrames < 0)
+                    return false;
+            }
+            if (secondsFrames >= 0 && gameFrames >= secondsFrames && (!scripted || player.Finished()))
+                return false;
+            return true;
+        };
+
+        if (windowed) {
+            platform::WindowOptions options;
+            options.onFrame = [&](platform::Renderer&) {
+                if (!afterFrame())
+                    engine.RequestQuit();
+            };
+            if (!platform::RunWindow(engine, options, &error))
+                return Fail(error);
+            quitNoticeSent = true; // the window sends it when it closes
+        } else {
+            while (afterFrame())
+                engine.RunFrame(1.0 / 60.0);
+        }
+
+        if (player.Failed()) {
+            std::fprintf(stderr, "kitchen-tower: %s\n", player.Error().c_str());
+            if (!quitNoticeSent)
+                engine.NotifyQuit();
+            return 1;
+        }
+        if (!quitNoticeSent)
+            engine.NotifyQuit();
+        if (!cl->screenshotFile.empty() && !shot(cl->screenshotFile))
+            return Fail("cannot write the screenshot " + cl->screenshotFile + ": " +
+                        (renderer ? renderer->LastError() : error));
+        services = platform::Services{};
+    }
+    SetGameConfiguration(nullptr);
+    return 0;
+}

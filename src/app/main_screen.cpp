@@ -1,0 +1,61 @@
+#include "app/main_screen.h"
+
+#include "economy/game_manager.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "shell/setting_popup.h"
+
+using namespace platform;
+
+namespace {
+
+// One balance: an icon and a value label on a rounded plate.
+Text* BuildCounter(GameObject& bar, const char* name, const char* icon, float x, float w, Color plate) {
+    GameObject* box = bar.CreateChild(name);
+    box->Place(x, 14, w, 52);
+    auto* bg = box->AddComponent<Image>();
+    bg->color = plate;
+    bg->cornerRadius = 26;
+    GameObject* pic = box->CreateChild("Icon");
+    pic->Place(4, 4, 44, 44);
+    pic->AddComponent<Image>()->sprite = icon;
+    GameObject* value = box->CreateChild("Value");
+    value->Place(52, 0, w - 60, 52);
+    auto* t = value->AddComponent<Text>();
+    t->fontSize = 26;
+    t->bold = true;
+    t->align = TextAlign::Left;
+    t->outline = true;
+    return t;
+}
+
+} // namespace
+
+void BuildTopBar(GameObject& canvas, GameManager& gm) {
+    GameObject* bar = canvas.CreateChild("TopBar");
+    bar->Place(0, 0, 540, 118);
+    auto* bg = bar->AddComponent<Image>();
+    bg->color = {0.16f, 0.12f, 0.22f, 0.92f};
+    gm.mainScreenCash = BuildCounter(*bar, "Cash", "coin", 12, 230, {0.05f, 0.05f, 0.08f, 0.75f});
+    gm.mainScreenDiamond = BuildCounter(*bar, "Diamond", "diamond", 254, 150, {0.05f, 0.05f, 0.08f, 0.75f});
+
+    GameObject* idle = bar->CreateChild("IdleCash");
+    idle->Place(12, 72, 230, 40);
+    GameObject* idleValue = idle->CreateChild("Value");
+    idleValue->Place(0, 0, 230, 40);
+    auto* t = idleValue->AddComponent<Text>();
+    t->fontSize = 20;
+    t->align = TextAlign::Left;
+    t->color = {0.75f, 1.0f, 0.6f, 1};
+    gm.idleCashText = t;
+
+    // The settings: a gear at the right end of the bar.
+    GameObject* gear = bar->CreateChild("Settings");
+    gear->Place(474, 14, 52, 52);
+    gear->AddComponent<Image>()->sprite = "icon_gear";
+    gear->AddComponent<Button>()->AddListener(gear, [&canvas] {
+        if (GameObject* popup = canvas.Find("SettingPopup"))
+            if (auto* settings = popup->GetComponent<SettingPopup>())
+                settings->Show(true);
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Plays a script frame by frame: commands run between frames, `wait S` lets S seconds of frames
+// (at 60 a second) pass first. The same player drives the headless loop and the window.
+#include <string>
+#include <vector>
+
+#include "app/script_runner.h"
+
+class ScriptPlayer {
+public:
+    ScriptPlayer(std::vector<ScriptCommand> commands, std::string name, ScriptHost host)
+        : commands(std::move(commands)), name(std::move(name)), host(std::move(host)) {}
+
+    // Called after every frame of the game scene. Runs the commands that are due.
+    void AfterFrame(platform::Engine& engine);
+
+    bool Finished() const { return next >= commands.size() && framesToWait == 0; }
+    bool QuitRequested() const { return quit; }
+    bool Failed() const { return !error.empty(); }
+    const std::string& Error() const { return error; }
+
+private:
+    std::vector<ScriptCommand> commands;
+    std::string name;
+    ScriptHost host;
+    std::size_t next = 0;
+    long framesToWait = 0;
+    bool quit = false;
+    std::string error;
+};

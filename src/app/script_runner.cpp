@@ -1,0 +1,103 @@
+#include "app/script_runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/ui.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseSeconds(const std::string& v, double& out) {
+    char* end = nullptr;
+    out = std::strtod(v.c_str(), &end);
+    return !v.empty() && *end == '\0' && out >= 0 && out <= 1e8;
+}
+
+} // namespace
+
+bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    std::istringstream in(source);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        std::size_t sp = line.find(' ');
+        cmd.verb = line.substr(0, sp);
+        std::string rest = sp == std::string::npos ? std::string{} : Trim(line.substr(sp + 1));
+        auto fail = [&](const std::string& why) {
+            error = name + ":" + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot") {
+            if (rest.empty())
+                return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
+            cmd.path = rest;
+        } else if (cmd.verb == "type") {
+            std::size_t sp2 = rest.find(' ');
+            if (rest.empty() || sp2 == std::string::npos)
+                return fail("type needs a scene path and a text");
+            cmd.path = rest.substr(0, sp2);
+            cmd.text = rest.substr(sp2 + 1);
+        } else if (cmd.verb == "wait" || cmd.verb == "away") {
+            if (!ParseSeconds(rest, cmd.seconds))
+                return fail(cmd.verb + " needs a number of seconds, not \"" + rest + "\"");
+        } else if (cmd.verb == "quit") {
+            if (!rest.empty())
+                return fail("quit takes nothing");
+        } else {
+            return fail("unknown command \"" + cmd.verb + "\"");
+        }
+        out.push_back(std::move(cmd));
+    }
+    return true;
+}
+
+bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host, const std::string& name,
+                      std::string& error, bool& quitNow) {
+    using namespace platform;
+    auto fail = [&](const std::string& why) {
+        error = name + ":" + std::to_string(cmd.line) + ": " + why;
+        return false;
+    };
+    std::string why;
+    if (cmd.verb == "tap") {
+        if (!TapButtonAtPath(engine, cmd.path, &why))
+            return fail(why);
+    } else if (cmd.verb == "type") {
+        if (!TypeIntoFieldAtPath(engine, cmd.path, cmd.text, &why))
+            return fail(why);
+    } else if (cmd.verb == "print") {
+        GameObject* o = engine.Find(cmd.path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        if (!t)
+            return fail("no label at " + cmd.path);
+        std::printf("%s\n", t->text.c_str());
+        std::fflush(stdout);
+    } else if (cmd.verb == "away") {
+        host.away(cmd.seconds);
+    } else if (cmd.verb == "shot") {
+        if (!host.shot(cmd.path))
+            return fail("could not write " + cmd.path);
+    } else if (cmd.verb == "quit") {
+        host.quit();
+        quitNow = true;
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Drives the game from a script as a player would, one command a line:
+//   tap PATH        click the active, interactable button at PATH
+//   type PATH TEXT  type TEXT into the input field at PATH
+//   wait S          run S seconds of frames
+//   away S          pause notice, the wall clock moves S seconds, resume notice
+//   print PATH      write the text of the label at PATH to stdout
+//   shot FILE       render the current frame to a PNG
+//   quit            quit notice, then stop
+// Blank lines and lines starting with # are skipped.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::string path; // or file
+    std::string text;
+    double seconds = 0;
+};
+
+// What the script needs from the run that hosts it.
+struct ScriptHost {
+    std::function<void(double seconds)> away;       // time in the background
+    std::function<bool(const std::string& file)> shot;
+    std::function<void()> quit;
+};
+
+// Parses a script; false with "script.txt:3: ..." in error on a bad line.
+bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
+                 std::string& error);
+
+// Runs one command other than wait (the player counts those frames); false with a message naming the line in error.
+bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host, const std::string& name,
+                      std::string& error, bool& quitNow);

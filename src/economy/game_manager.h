@@ -1,0 +1,83 @@
+#pragma once
+// The centre of the economy: the only writer of the two balances, the owner of the stations it
+// builds from the save at scene start, and the keeper of the tutorial progress.
+#include <vector>
+
+#include "foundation/singleton.h"
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "platform/ui.h"
+
+struct Database;
+struct Configuration;
+class BarrierController;
+class BoostManager;
+class BuildingLayout;
+class ElevatorController;
+class KitchenController;
+class RestaurantController;
+
+class GameManager : public Singleton<GameManager> {
+public:
+    // Scene units between two kitchen floors.
+    static constexpr float floorDistance = 2.0f;
+
+    // Labels, set up with the scene (any may be missing).
+    platform::Text* idleCashText = nullptr;
+    platform::Text* mainScreenCash = nullptr;
+    platform::Text* shopScreenCash = nullptr;
+    platform::Text* mainScreenDiamond = nullptr;
+    platform::Text* shopScreenDiamond = nullptr;
+
+    // The stations' scene parts, set up with the scene. Without a template or a container no
+    // floor is built.
+    platform::Prefab kitchenPrefab;
+    platform::GameObject* kitchenContent = nullptr;
+    BuildingLayout* layout = nullptr; // places the floors in the container; may be missing
+    BarrierController* barrier = nullptr;
+    BoostManager* boostManager = nullptr;
+    ElevatorController* elevator = nullptr;
+    RestaurantController* restaurant = nullptr;
+
+    const Configuration* configuration = nullptr;
+    Database* database = nullptr;
+
+    // The built floors; entry i is floor i. The elevator reads this same list.
+    std::vector<KitchenController*> kitchenController;
+
+    platform::Event<double> onCashChange;
+    platform::Event<double> onIdleCashChange;
+
+    // Adds cash (negative to spend), updates the labels and raises onCashChange. Callers check
+    // that a spend is affordable.
+    void SetCash(double cash);
+    // Adds diamonds (negative to spend) and updates the labels.
+    void SetDiamond(int diamond);
+
+    // Recomputes the idle income from the managed stations and announces it.
+    void IdleCashCompute();
+    // Opens the next kitchen floor (the barrier calls it once the player has paid).
+    void UnlockKitchen();
+
+    bool IsDoneTutorial(int index) const;
+    void TutorialDone(int index);
+
+    // Writes the idle rate to its label as "<cash>/s".
+    void ShowIdleCash(double rate);
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    void RefreshCashLabels();
+    void RefreshDiamondLabels();
+    // Start-up, in this order.
+    void RepairSave();
+    void InitKitchen();
+    void InitElevator();
+    void InitRestaurant();
+    void InitManager();
+    KitchenController* MakeFloor();
+    // Floors keep pointers into the save's floor list; after it grows they are pointed anew.
+    void RebindFloorRecords();
+};

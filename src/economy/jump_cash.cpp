@@ -1,0 +1,57 @@
+#include "economy/jump_cash.h"
+
+#include "economy/scene_units.h"
+#include "foundation/helper_funcs_animation.h"
+#include "foundation/object_pool.h"
+#include "platform/animator.h"
+#include "platform/sprite_canvas.h"
+#include "platform/ui.h"
+
+void JumpCash::Init(double cash) {
+    StationView::ShowCash(cashText, cash);
+    HelperFuncs::PlayAnimatorAnimation(&gameObject(), clipName);
+    remaining = HelperFuncs::GetAnimationLength(&gameObject(), clipName);
+    running = true;
+}
+
+void JumpCash::Update(float dt) {
+    if (!running)
+        return;
+    remaining -= dt;
+    if (remaining <= 0) {
+        running = false;
+        ObjectPool::Despawn(&gameObject());
+    }
+}
+
+platform::Prefab JumpCash::MakePrefab() {
+    using namespace platform;
+    Prefab prefab;
+    prefab.name = "JumpCash";
+    prefab.build = [](GameObject& root) {
+        root.size = {140, 40};
+        GameObject* icon = root.CreateChild("Coin");
+        icon->Place(0, 4, 32, 32);
+        auto* coin = icon->AddComponent<Image>();
+        coin->sprite = "coin";
+        coin->raycastTarget = false;
+        GameObject* value = root.CreateChild("Value");
+        value->Place(36, 0, 104, 40);
+        auto* label = value->AddComponent<Text>();
+        label->fontSize = 28;
+        label->bold = true;
+        label->outline = true;
+        label->align = TextAlign::Left;
+        label->color = Rgb(0xFFF27A);
+        auto* jump = root.AddComponent<JumpCash>();
+        jump->cashText = label;
+        auto* animator = root.AddComponent<Animator>();
+        AnimationClip clip;
+        clip.name = clipName;
+        clip.length = 1.2f;
+        clip.offset = {{0, {0, 0, 0}, Ease::OutQuad}, {1.2f, {0, -90, 0}, Ease::Linear}};
+        clip.alpha = {{0, 1, Ease::Linear}, {0.7f, 1, Ease::InQuad}, {1.2f, 0, Ease::Linear}};
+        animator->AddState(std::move(clip));
+    };
+    return prefab;
+}

@@ -1,0 +1,130 @@
+#include "economy/kitchen_controller.h"
+
+#include "economy/elevator_controller.h"
+#include "economy/game_manager.h"
+#include "economy/game_process.h"
+#include "economy/scene_units.h"
+#include "economy/transporter_controller.h"
+#include "economy/tutorial.h"
+#include "managers/boost_controller.h"
+#include "managers/manager_controller.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "state/database.h"
+
+namespace {
+constexpr float kCookSpacing = 0.2f; // scene units between two cooks at rest
+} // namespace
+
+void KitchenController::Initialize() {
+    GameManager* gm = GameManager::Instance();
+    if (managerController)
+        managerController->managerAssign = [this] { StartWorking(); };
+    if (!subscribed) {
+        gm->onCashChange.Subscribe(this, [this](double cash) { OnCashChange(cash); });
+        subscribed = true;
+    }
+    transporterController.clear();
+    distance =
+        (gatheringPoint && exploitedPoint) ? SceneUnits::Distance(*gatheringPoint, *exploitedPoint) : 0;
+    kitchenProperties =
+        GameProcess::Instance()->GetKitchenProperties(distance, kitchenData->floor, kitchenData->level);
+    StationView::ShowText(floorText, std::to_string(kitchenData->floor + 1));
+    StationView::ShowCash(cashText, kitchenData->cash);
+    StationView::ShowLevel(levelText, kitchenData->level);
+    if (boostController)
+        boostController->Refresh();
+    SetTransporter(kitchenProperties.transporter);
+    const bool step2Pending = !gm->IsDoneTutorial(2);
+    StationView::SetShown(tutorial_2, step2Pending);
+    // The manager step points at the first floor only, the one a first delivery raises it on;
+    // a hand on every floor would not say which seat to tap.
+    StationView::SetShown(tutorial_5,
+                          kitchenData->floor == 0 && gm->IsDoneTutorial(4) && !gm->IsDoneTutorial(5));
+    if (step2Pending)
+        Tutorial::ReportStart(2);
+}
+
+void KitchenController::SetTransporter(int count) {
+    while (static_cast<int>(transporterController.size()) < count) {
+        const float i = static_cast<float>(transporterController.size());
+        platform::GameObject* cook = engine().Instantiate(transporterPrefab, kitchenGroup);
+        cook->localScale = {1, 1, 1};
+        platform::Vec3 at = gatheringPoint ? gatheringPoint->WorldPosition() : kitchenGroup->WorldPosition();
+        at.x += kCookSpacing * i * SceneUnits::pixelsPerUnit;
+        cook->SetWorldPosition(at);
+        auto* t = cook->GetComponent<TransporterController>();
+        if (!t)
+            t = cook->AddComponent<TransporterController>();
+        transporterController.push_back(t);
+        t->Initialize(this);
+    }
+    if (managerController && managerController->hasManager)
+        StartWorking();
+}
+
+void KitchenController::StartWorking() {
+    for (TransporterController* t : transporterController)
+        if (t->isIdle)
+            t->StartWorking();
+    GameManager* gm = GameManager::Instance();
+    if (!gm->IsDoneTutorial(2)) {
+        Tutorial::Complete(2);
+        // The step is over for the whole building, so no floor keeps pointing at itself.
+        for (KitchenController* k : gm->kitchenController)
+            StationView::SetShown(k->tutorial_2, false);
+        StationView::SetShown(tutorial_2, false);
+    }
+}
+
+void KitchenController::SetCash(double cash) {
+    kitchenData->cash += cash;
+    StationView::ShowCash(cashText, kitchenData->cash);
+    GameManager* gm = GameManager::Instance();
+    if (!gm->IsDoneTutorial(3) && gm->elevator)
+        gm->elevator->Tutorial_3();
+}
+
+void KitchenController::Upgrade() {
+    kitchenProperties =
+        GameProcess::Instance()->GetKitchenProperties(distance, kitchenData->floor, kitchenData->level);
+    if (kitchenProperties.transporter > static_cast<int>(transporterController.size()))
+        SetTransporter(kitchenProperties.transporter);
+    StationView::ShowLevel(levelText, kitchenData->level);
+}
+
+void KitchenController::OnCashChange(double cash) {
+    if (levelUp.empty() || !levelUp[0])
+        return;
+    const int reduce = boostController ? boostController->upgradeCostReduced : 0;
+    const int levels = GameProcess::Instance()->GetMaxUpgradeLevel(cash, reduce, kitchenData->level,
+                                                                   Location::Kitchen, kitchenData->floor);
+    levelUp[0]->SetActive(levels > 0);
+}
+
+void KitchenController::ShowManagerProfile() {
+    GameManager* gm = GameManager::Instance();
+    if (gm->IsDoneTutorial(4) && !gm->IsDoneTutorial(5)) {
+        Tutorial::Complete(5);
+        for (KitchenController* k : gm->kitchenController)
+            StationView::SetShown(k->tutorial_5, false);
+        StationView::SetShown(tutorial_5, false);
+    }
+    if (showManagerProfile)
+        showManagerProfile(*this);
+}
+
+void KitchenController::ShowKitchenProperties() {
+    if (showKitchenProperties)
+        showKitchenProperties(*this);
+}
+
+void KitchenController::Tutorial_5() {
+    StationView::SetShown(tutorial_5, true);
+    Tutorial::ReportStart(5);
+}
+
+void KitchenController::OnDestroy() {
+    if (GameManager* gm = GameManager::Existing())
+        gm->onCashChange.UnsubscribeAll(this);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A station's manager slot. The station registers the work it repeats while a manager sits here
+// (managerAssign); putting a manager in runs it, so a managed station works by itself. The slot
+// also shows which face the station wears: the empty seat or the manager's figure.
+#include <functional>
+
+#include "platform/behaviour.h"
+
+namespace platform {
+class Figure;
+class GameObject;
+class Image;
+class Text;
+} // namespace platform
+
+struct ManagerProfile;
+class BoostController;
+
+class ManagerController : public platform::Behaviour {
+public:
+    // Scene parts, set up with the station (any may be missing).
+    platform::Text* timeText = nullptr;
+    platform::Image* skillSprite = nullptr;
+    platform::GameObject* activeButton = nullptr;
+    platform::GameObject* emptyManager = nullptr;
+    platform::GameObject* targetManager = nullptr;
+    platform::GameObject* boostEffect = nullptr;
+    BoostController* boostController = nullptr;
+    platform::Figure* skeletonGraphic = nullptr;
+
+    // The manager in the slot: an entry of the restaurant's roster, or null for an empty slot.
+    // Whoever adds to or removes from the roster points the slots at the moved entries again.
+    ManagerProfile* managerProfile = nullptr;
+    bool hasManager = false;
+    // The station's start-working operation, run at the end of every assignment.
+    std::function<void()> managerAssign;
+
+    // managerProfile has just been set: the slot is filled, shows the manager and starts the
+    // station's work.
+    void ManagerAssign();
+    // Empties the slot: effects back to neutral, the empty face shown, no profile.
+    void ManagerUnassign();
+
+    // The figure's skin for a manager of that experience; empty when it keeps the one it has.
+    static const char* SkinFor(int experience);
+};

@@ -1,0 +1,78 @@
+// The command line and the script language: what they accept and how they refuse.
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/script_runner.h"
+
+namespace {
+
+struct BadArgs {
+    std::vector<std::string> args;
+    std::string mentions;
+};
+
+class CommandLineRefuses : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(CommandLineRefuses, WithAMessageNamingTheOption) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(GetParam().args, error));
+    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses,
+                         ::testing::Values(BadArgs{{"--bogus"}, "--bogus"}, BadArgs{{"--seconds"}, "--seconds"},
+                                           BadArgs{{"--seconds", "-1"}, "-1"},
+                                           BadArgs{{"--seconds", "5x"}, "5x"},
+                                           BadArgs{{"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
+                                           BadArgs{{"--start-time", "10.05.2026 12:00"}, "--start-time"},
+                                           BadArgs{{"--data-dir"}, "--data-dir"}));
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    auto cl = ParseCommandLine({"--headless", "--data-dir", "D", "--content", "C", "--seconds", "2.5", "--script",
+                                "s.txt", "--screenshot", "p.png", "--start-time", "2026-05-10 12:00:00"},
+                               error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_EQ(cl->dataDir, "D");
+    EXPECT_EQ(cl->contentDir, "C");
+    EXPECT_DOUBLE_EQ(*cl->seconds, 2.5);
+    EXPECT_EQ(cl->scriptFile, "s.txt");
+    EXPECT_EQ(cl->screenshotFile, "p.png");
+    EXPECT_EQ(*cl->startTime, "2026-05-10 12:00:00");
+}
+
+TEST(Script, ParsesCommandsAndSkipsCommentsAndBlanks) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(ParseScript("# a comment\n\ntap UI/A/B\ntype UI/Field hello world\nwait 1.5\naway 3600\n"
+                            "print UI/Label\nshot out.png\nquit\n",
+                            "s", cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 7u);
+    EXPECT_EQ(cmds[0].path, "UI/A/B");
+    EXPECT_EQ(cmds[0].line, 3);
+    EXPECT_EQ(cmds[1].path, "UI/Field");
+    EXPECT_EQ(cmds[1].text, "hello world");
+    EXPECT_DOUBLE_EQ(cmds[2].seconds, 1.5);
+    EXPECT_DOUBLE_EQ(cmds[3].seconds, 3600);
+    EXPECT_EQ(cmds[5].path, "out.png");
+}
+
+TEST(Script, RefusesABadLineNamingIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1\nfly away\n", "s:2: unknown command \"fly\""},
+        {"wait soon\n", "s:1: wait needs a number of seconds"},
+        {"tap\n", "s:1: tap needs a scene path"},
+        {"type UI/Field\n", "s:1: type needs a scene path and a text"},
+        {"quit now\n", "s:1: quit takes nothing"},
+    };
+    for (auto [source, expected] : cases) {
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(ParseScript(source, "s", cmds, error)) << source;
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+    }
+}
+
+} // namespace

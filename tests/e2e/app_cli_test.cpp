@@ -1,0 +1,138 @@
+// The kitchen-tower binary as a player's tools run it: a new game's save, time away, screenshots
+// and refusals.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "state/configuration_loader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+    int exitCode;
+    std::string output; // stdout and stderr together
+};
+
+GameRun RunGame(const std::string& args) {
+    std::string cmd = std::string(KT_GAME_BINARY) + " " + args + " 2>&1";
+    GameRun r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string ReadSave(const fs::path& dir, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2((dir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+class GameBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kt-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Script(const std::string& text) {
+        fs::path p = dir / ("script" + std::to_string(++scripts) + ".txt");
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    fs::path dir;
+    Configuration config;
+    int scripts = 0;
+};
+
+TEST_F(GameBinary, NewGameLeavesItsDefaultsInTheStore) {
+    GameRun r = RunGame("--headless --data-dir " + dir.string() + " --seconds 2");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto save = nlohmann::json::parse(ReadSave(dir, config.general.dataName));
+    EXPECT_EQ(save["cash"].get<double>(), config.general.startCash);
+    EXPECT_EQ(save["diamond"].get<int>(), config.general.startDiamond);
+    EXPECT_EQ(save["targetRestaurant"], 0);
+    EXPECT_TRUE(save["item"].is_array() && save["item"].empty());
+    EXPECT_EQ(save["freeCashData"]["free"], true);
+    EXPECT_EQ(save["soundSetting"]["sound"], false);
+    EXPECT_EQ(save["soundSetting"]["music"], false);
+    ASSERT_EQ(save["restaurant"].size(), 1u);
+    const auto& rest = save["restaurant"][0];
+    EXPECT_TRUE(rest["kitchen"].empty());
+    EXPECT_EQ(rest["elevator"]["level"], 1);
+    EXPECT_EQ(rest["restaurant"]["level"], 1);
+    EXPECT_EQ(rest["barrier"]["state"], 0);
+    EXPECT_EQ(rest["barrier"]["nextBarrierFloor"], config.kitchen.barrierStep);
+    int userId = save["userId"];
+    EXPECT_GE(userId, 10000);
+    EXPECT_LE(userId, 19999);
+}
+
+TEST_F(GameBinary, TimeAwayIsStampedIntoTheSave) {
+    GameRun r = RunGame("--headless --data-dir " + dir.string() + " --start-time \"2026-05-10 12:00:00\" --script " +
+                    Script("wait 1\naway 3600\nquit\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto save = nlohmann::json::parse(ReadSave(dir, config.general.dataName));
+    EXPECT_EQ(save["restaurant"][0]["dateTime"], "2026-05-10 13:00:01");
+}
+
+TEST_F(GameBinary, ScreenshotShowsTheBalances) {
+    fs::path shot = dir / "shot.png";
+    GameRun r = RunGame("--headless --data-dir " + dir.string() + " --script " +
+                    Script("wait 0.5\nprint UI/TopBar/Cash/Value\nprint UI/TopBar/Diamond/Value\nshot " +
+                           shot.string() + "\n"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(std::to_string(config.general.startDiamond)), std::string::npos) << r.output;
+    ASSERT_TRUE(fs::exists(shot));
+    std::ifstream png(shot, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST_F(GameBinary, RefusalsExitNonZeroNamingWhatWasWrong) {
+    struct Case {
+        std::string args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "--frobnicate"},
+        {"--headless --data-dir " + dir.string() + " --script " + Script("wait 0.1\ntap UI/NoSuchButton\n"),
+         ":2: no object at UI/NoSuchButton"},
+        {"--headless --data-dir " + dir.string() + " --script " + Script("dance\n"), ":1: unknown command"},
+        {"--headless --data-dir " + dir.string() + " --content " + dir.string(), "configuration.json"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = RunGame(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_LT(r.exitCode, 128) << "crashed: " << c.args << "\n" << r.output;
+    }
+}
+
+} // namespace
