@@ -59,11 +59,15 @@ float PolygonDistance(Vec2 p, std::span<const Vec2> pts) {
     return winding != 0 ? -best : best;
 }
 
-Rect Grow(Rect r, float by) {
-    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+} // namespace
+
+IconFrame::IconFrame(const SpriteCanvas& c, float edge) : edgeFactor(edge) {
+    s = static_cast<float>(std::min(c.Width(), c.Height()));
+    x = (static_cast<float>(c.Width()) - s) * 0.5f;
+    y = (static_cast<float>(c.Height()) - s) * 0.5f;
 }
 
-} // namespace
+float IconFrame::Edge() const { return std::clamp(s * edgeFactor, 1.0f, 4.0f); }
 
 Color Paint::At(float x, float y) const {
     switch (kind) {

@@ -97,6 +97,23 @@ private:
     std::vector<Color> px; // premultiplied
 };
 
+// The largest square centred in a canvas, for icons drawn in unit coordinates (0 to 1 across).
+struct IconFrame {
+    float x = 0, y = 0, s = 0;
+    float edgeFactor = 0.055f;
+    explicit IconFrame(const SpriteCanvas& c, float edge = 0.055f);
+    Vec2 P(float u, float v) const { return {x + u * s, y + v * s}; }
+    float L(float u) const { return u * s; }
+    Rect R(float u0, float v0, float u1, float v1) const {
+        return {x + u0 * s, y + v0 * s, (u1 - u0) * s, (v1 - v0) * s};
+    }
+    // An outline width that stays visible on small icons and modest on big ones.
+    float Edge() const;
+};
+
+// r made larger by `by` on every side.
+inline Rect Grow(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
 // Turns a picture to shades of grey by luminance (alpha kept), for disabled faces.
 void Desaturate(PixelBuffer& pixels);
 

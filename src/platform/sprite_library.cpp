@@ -22,21 +22,8 @@ Rect Inset(Rect r, float by) {
     return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by};
 }
 
-// The largest square centred in the canvas, as a frame for icons drawn in unit coordinates.
-struct Frame {
-    float x, y, s;
-    explicit Frame(const SpriteCanvas& c) {
-        s = static_cast<float>(std::min(c.Width(), c.Height()));
-        x = (static_cast<float>(c.Width()) - s) * 0.5f;
-        y = (static_cast<float>(c.Height()) - s) * 0.5f;
-    }
-    Vec2 P(float u, float v) const { return {x + u * s, y + v * s}; }
-    float L(float u) const { return u * s; }
-    Rect R(float u0, float v0, float u1, float v1) const {
-        return {x + u0 * s, y + v0 * s, (u1 - u0) * s, (v1 - v0) * s};
-    }
-    // An outline width that stays visible on small icons and modest on big ones.
-    float Edge() const { return std::clamp(s * 0.06f, 1.0f, 4.0f); }
+struct Frame : IconFrame {
+    explicit Frame(const SpriteCanvas& c) : IconFrame(c, 0.06f) {}
 };
 
 // Panel and button corners: a fixed size in pixels, never more than the shape allows.

@@ -18,16 +18,8 @@ using platform::Vec2;
 
 constexpr Color kEdge = Rgb(0x3B2A22);
 
-struct Frame {
-    float x, y, s;
-    explicit Frame(const SpriteCanvas& c) {
-        s = static_cast<float>(std::min(c.Width(), c.Height()));
-        x = (static_cast<float>(c.Width()) - s) * 0.5f;
-        y = (static_cast<float>(c.Height()) - s) * 0.5f;
-    }
-    Vec2 P(float u, float v) const { return {x + u * s, y + v * s}; }
-    float L(float u) const { return u * s; }
-    float Edge() const { return std::clamp(s * 0.06f, 1.0f, 4.0f); }
+struct Frame : platform::IconFrame {
+    explicit Frame(const platform::SpriteCanvas& c) : IconFrame(c, 0.06f) {}
 };
 
 std::vector<Vec2> Bolt(const Frame& f) {

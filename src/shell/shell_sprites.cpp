@@ -22,25 +22,11 @@ constexpr Color kWhite = Rgb(0xFFFFFF);
 constexpr Color kOffGrey = Rgb(0xD9D6D2);
 constexpr Color kRed = Rgb(0xE2403A);
 
-// The largest centred square, for icons drawn in unit coordinates.
-struct Frame {
-    float x, y, s;
-    explicit Frame(const SpriteCanvas& c) {
-        s = static_cast<float>(std::min(c.Width(), c.Height()));
-        x = (static_cast<float>(c.Width()) - s) * 0.5f;
-        y = (static_cast<float>(c.Height()) - s) * 0.5f;
-    }
-    Vec2 P(float u, float v) const { return {x + u * s, y + v * s}; }
-    float L(float u) const { return u * s; }
-    Rect R(float u0, float v0, float u1, float v1) const {
-        return {x + u0 * s, y + v0 * s, (u1 - u0) * s, (v1 - v0) * s};
-    }
-    float Edge() const { return std::clamp(s * 0.055f, 1.0f, 4.0f); }
+struct Frame : platform::IconFrame {
+    explicit Frame(const platform::SpriteCanvas& c) : IconFrame(c, 0.055f) {}
 };
 
-Rect Grow(Rect r, float by) {
-    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
-}
+using platform::Grow;
 
 void DrawRibbon(SpriteCanvas& c) {
     const Rect all = c.Bounds();

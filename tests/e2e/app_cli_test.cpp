@@ -2,8 +2,6 @@
 // and refusals.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,43 +9,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "binary_run.h"
 #include "state/configuration_loader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-    int exitCode;
-    std::string output; // stdout and stderr together
-};
+using e2e::GameRun;
+using e2e::RunGame;
 
-GameRun RunGame(const std::string& args) {
-    std::string cmd = std::string(KT_GAME_BINARY) + " " + args + " 2>&1";
-    GameRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
-
-std::string ReadSave(const fs::path& dir, const std::string& key) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((dir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
+std::string ReadSave(const fs::path& dir, const std::string& key) { return e2e::ReadStoredSave(dir, key); }
 
 class GameBinary : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "foundation/round_half_even.h"
+#include "binary_run.h"
 #include "game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -131,20 +132,7 @@ TEST_F(FirstLoop, TheBalanceFollowsTheFormulasTapByTap) {
 
 // ---- the same loop in the binary ---------------------------------------------------------------
 
-std::string StoredSave(const fs::path& dir, const std::string& key) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open_v2((dir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
+std::string StoredSave(const fs::path& dir, const std::string& key) { return e2e::ReadStoredSave(dir, key); }
 
 TEST(FirstLoopScript, ThePlayedScriptEndsOnTheBalanceOfTheFormulas) {
     const fs::path dir = fs::temp_directory_path() / ("kt-first-loop-" + std::to_string(::getpid()));
@@ -163,13 +151,9 @@ TEST(FirstLoopScript, ThePlayedScriptEndsOnTheBalanceOfTheFormulas) {
     const std::string cmd = "cd " + dir.string() + " && " + KT_GAME_BINARY + " --headless --data-dir " +
                             (dir / "data").string() + " --content " + (dir / "content").string() +
                             " --script " + script.string() + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const e2e::GameRun run = e2e::RunCommand(cmd);
+    const std::string& out = run.output;
+    ASSERT_EQ(run.exitCode, 0) << out;
 
     Configuration c = LoadConfiguration((dir / "content" / "configuration.json").string());
     Flow flow(c);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "binary_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -21,22 +23,9 @@ namespace {
 constexpr const char* kKey = "kitchen_tower_database";
 constexpr const char* kBarrier = "UI/Building/Viewport/Content/Barrier";
 
-struct GameRun {
-    int exitCode;
-    std::string out;
-};
+using e2e::GameRun;
 
-GameRun Game(const std::string& args) {
-    const std::string cmd = std::string(KT_GAME_BINARY) + " " + args + " 2>/dev/null";
-    GameRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
-}
+GameRun Game(const std::string& args) { return e2e::RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>/dev/null"); }
 
 // The stored save, read or replaced in the game's own store.
 std::string Stored(const fs::path& dir) {
@@ -138,11 +127,11 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     }
     GameRun run = Game("--headless --data-dir " + dir.string() +
                        " --start-time \"2026-05-10 12:00:00\" --script " + (dir / "play.txt").string());
-    ASSERT_EQ(run.exitCode, 0) << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 1,638,400; an advert
     // takes 60 s off and the rest (about 233 s) costs ceil(233 / 300 × 20) = 16 diamonds; the
     // boost 50 more.
-    EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
     EXPECT_TRUE(fs::exists(shot));
 
     nlohmann::json after = nlohmann::json::parse(Stored(dir));
