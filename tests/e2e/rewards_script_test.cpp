@@ -96,7 +96,9 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
 
     const std::string b = std::string(kBarrier) + "/";
     const fs::path shot = dir / "boost.png";
+    const fs::path offlineShot = dir / "offline.png";
     const std::vector<std::string> script = {
+        "shot " + offlineShot.string(),
         "print UI/OfflinePopup/Popup/Panel/Amount/Value",
         "tap UI/OfflinePopup/Popup/Panel/Double",
         "wait 3",
@@ -133,6 +135,7 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     // boost 50 more.
     EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
     EXPECT_TRUE(fs::exists(shot));
+    EXPECT_TRUE(fs::exists(offlineShot));
 
     nlohmann::json after = nlohmann::json::parse(Stored(dir));
     const nlohmann::json& barrier = after["restaurant"][0]["barrier"];
