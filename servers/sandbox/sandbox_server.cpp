@@ -192,6 +192,9 @@ struct SandboxServer::Impl {
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
         });
         server.set_write_timeout(5, 0);
+        // Answers go out in more than one write; without this each one waits on the caller's
+        // delayed acknowledgement (tens of milliseconds on loopback).
+        server.set_tcp_nodelay(true);
         auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
         server.Get(".*", serve);
         server.Post(".*", serve);

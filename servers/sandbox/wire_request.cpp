@@ -68,7 +68,7 @@ bool ScalarText(const nlohmann::json& v, std::string& out) {
     }
 }
 
-void ParseQuery(std::string_view query, WireRequest& req) {
+bool ParseQuery(std::string_view query, WireRequest& req) {
     std::size_t start = 0;
     while (start <= query.size()) {
         std::size_t end = query.find('&', start);
@@ -78,14 +78,18 @@ void ParseQuery(std::string_view query, WireRequest& req) {
         if (!piece.empty()) {
             std::size_t eq = piece.find('=');
             WireParam p;
-            p.key = std::string(piece.substr(0, eq));
-            p.raw = eq == std::string_view::npos ? std::string() : std::string(piece.substr(eq + 1));
-            // The only escape a signed query carries is "&" written as "%26".
-            p.value = ReplaceAll(p.raw, "%26", "&");
+            // Keys and values are percent-encoded as in any query ("&" arrives as "%26").
+            if (!FormDecode(piece.substr(0, eq), p.key) ||
+                !FormDecode(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), p.value))
+                return false;
+            // The signed form of a value: "&" written as "%26", as the caller signed values
+            // under keys containing "picture".
+            p.raw = ReplaceAll(p.value, "&", "%26");
             req.params.push_back(std::move(p));
         }
         start = end + 1;
     }
+    return true;
 }
 
 bool ParseUrlEncoded(std::string_view body, WireRequest& req) {
@@ -211,8 +215,8 @@ WireRequest ParseWireRequest(const IncomingRequest& in) {
     if (req.isGet) {
         req.form = WireRequest::Form::Query;
         std::size_t q = in.target.find('?');
-        if (q != std::string::npos)
-            ParseQuery(std::string_view(in.target).substr(q + 1), req);
+        if (q != std::string::npos && !ParseQuery(std::string_view(in.target).substr(q + 1), req))
+            req.error = "the query has a broken %-escape";
         TakeSignature(req);
         return req;
     }

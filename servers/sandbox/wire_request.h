@@ -24,7 +24,8 @@ struct IncomingRequest {
 struct WireParam {
     std::string key;
     std::string value; // as the client meant it
-    std::string raw;   // as it stood in a GET query ("&" written as "%26"); equals value otherwise
+    std::string raw;   // in a GET query: the value with "&" written as "%26" (its signed form
+                       // under keys containing "picture"); equals value otherwise
     bool binary = false;
 };
 

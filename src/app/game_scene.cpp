@@ -2,8 +2,12 @@
 
 #include "app/app_settings.h"
 #include "app/main_screen.h"
+#include "deposit/waitting_ui.h"
 #include "economy/building_view.h"
 #include "economy/game_manager.h"
+#include "net/function_define.h"
+#include "net/http_manager.h"
+#include "paycenter/pay_center_http_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rewards/free_diamond_view.h"
@@ -40,6 +44,10 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     data->AddComponent<DataManager>();
     engine.CreateObject("Tracking", &root)->AddComponent<Tracking>();
     engine.CreateObject("SoundManager", &root)->AddComponent<SoundManager>();
+    // The servers' settings, then the two dispatchers that read them.
+    engine.CreateObject("FunctionDefine", &root)->AddComponent<FunctionDefine>();
+    engine.CreateObject("HttpManager", &root)->AddComponent<NetWork::HttpManager>();
+    engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
 
     GameObject* canvas = BuildCanvas(engine, root);
     auto* bg = canvas->AddComponent<Image>();
@@ -60,5 +68,6 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     // everything else.
     BuildSettingPopup(*canvas);
     BuildRatingPopup(*canvas, GetAppSettings().marketURL);
+    BuildWaittingUI(*canvas);
     BuildNotificationUI(*canvas);
 }

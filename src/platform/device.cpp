@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 #include <string_view>
 
 namespace platform {
@@ -38,6 +37,7 @@ std::string FirstLine(const char* path) {
 }
 
 std::tm LocalTm(double unixTime) {
+    tzset(); // picks up a changed TZ; cheap when nothing changed
     const std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -47,6 +47,7 @@ std::tm LocalTm(double unixTime) {
 // The offset the zone keeps outside daylight saving: the smaller of mid-winter and mid-summer,
 // which holds on either side of the equator.
 int StandardOffsetSeconds() {
+    tzset();
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -95,18 +96,18 @@ struct LanguageName {
 };
 
 constexpr LanguageName kLanguages[] = {
-    {"af", "Afrikaans"},  {"ar", "Arabic"},     {"eu", "Basque"},       {"be", "Belarusian"},
-    {"bg", "Bulgarian"},  {"ca", "Catalan"},    {"cs", "Czech"},        {"da", "Danish"},
-    {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},     {"fo", "Faroese"},
-    {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},       {"el", "Greek"},
-    {"he", "Hebrew"},     {"iw", "Hebrew"},     {"hi", "Hindi"},        {"hu", "Hungarian"},
-    {"is", "Icelandic"},  {"id", "Indonesian"}, {"in", "Indonesian"},   {"it", "Italian"},
-    {"ja", "Japanese"},   {"ko", "Korean"},     {"lv", "Latvian"},      {"lt", "Lithuanian"},
-    {"nb", "Norwegian"},  {"nn", "Norwegian"},  {"no", "Norwegian"},    {"pl", "Polish"},
-    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},      {"sh", "SerboCroatian"},
+    {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},        {"be", "Belarusian"},
+    {"bg", "Bulgarian"},     {"ca", "Catalan"},       {"cs", "Czech"},         {"da", "Danish"},
+    {"nl", "Dutch"},         {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+    {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},        {"el", "Greek"},
+    {"he", "Hebrew"},        {"iw", "Hebrew"},        {"hi", "Hindi"},         {"hu", "Hungarian"},
+    {"is", "Icelandic"},     {"id", "Indonesian"},    {"in", "Indonesian"},    {"it", "Italian"},
+    {"ja", "Japanese"},      {"ko", "Korean"},        {"lv", "Latvian"},       {"lt", "Lithuanian"},
+    {"nb", "Norwegian"},     {"nn", "Norwegian"},     {"no", "Norwegian"},     {"pl", "Polish"},
+    {"pt", "Portuguese"},    {"ro", "Romanian"},      {"ru", "Russian"},       {"sh", "SerboCroatian"},
     {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"bs", "SerboCroatian"}, {"sk", "Slovak"},
-    {"sl", "Slovenian"},  {"es", "Spanish"},    {"sv", "Swedish"},      {"th", "Thai"},
-    {"tr", "Turkish"},    {"uk", "Ukrainian"},  {"vi", "Vietnamese"},
+    {"sl", "Slovenian"},     {"es", "Spanish"},       {"sv", "Swedish"},       {"th", "Thai"},
+    {"tr", "Turkish"},       {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
 };
 
 } // namespace
@@ -185,8 +186,7 @@ int MachineDevice::UtcOffsetSeconds(double unixTime) const {
 }
 
 std::string MachineDevice::TimeZoneStandardName() const {
-    static std::once_flag once;
-    std::call_once(once, [] { tzset(); });
+    tzset();
     const char* name = tzname[0];
     return name && *name ? std::string(name) : std::string("UTC");
 }

@@ -131,6 +131,19 @@ TEST_F(SandboxTest, GetSignsPictureValuesEscapedAndOthersPlain) {
     EXPECT_EQ(SendJson(wrong)["code"], 1099);
 }
 
+TEST_F(SandboxTest, GetDecodesPercentEncodedValuesBeforeCheckingTheSignature) {
+    // Values that would end or split an unescaped query arrive whole, signed as they were meant.
+    for (const std::string level : {"a b", "a#b", "a+b", "a?b", "a=b", "a&b", "50%", "\xC3\xA9t\xC3\xA9"}) {
+        json answer = Game("kyc/status", {{"kyc_level", level}}, GsForm::Get);
+        EXPECT_EQ(answer["code"], 0) << level << ": " << answer;
+        EXPECT_EQ(answer["data"]["kyc_level"], level) << answer;
+    }
+    wire::Call broken = wire::GameServerCall(GsForm::Get, "kyc/status", {{"kyc_level", "x"}}, kNow, Keys());
+    broken.target += "&note=%zz";
+    json refused = SendJson(broken);
+    EXPECT_EQ(refused["code"], 20001) << refused;
+}
+
 TEST_F(SandboxTest, FileIsSentButNotSigned) {
     wire::Call call =
         wire::GameServerCall(GsForm::SignedForm, "charge/mall", {{"file", "first"}}, kNow, Keys());

@@ -7,9 +7,10 @@
 // is the lowercase SHA-1 hex of the parameters sorted by key as key=value joined by "&" ("file"
 // left out; in a GET the values of keys containing "picture" with "&" as "%26"), followed by the
 // signing key. Forms: a URL-encoded form with "signature" last; a GET whose query is
-// "signature=S" then "&key=value" in sorted order with "&" in values as "%26"; a raw JSON object
-// of strings with "signature" last; or the envelope {"encrypted","timestamp","signature"} around
-// that JSON, with encrypted = ZipCompress(AESEncrypt(envelope key, JSON)).
+// "signature=S" then "&key=value" in sorted order with every value percent-encoded ("&" as "%26"
+// among the rest); a raw JSON object of strings with "signature" last; or the envelope
+// {"encrypted","timestamp","signature"} around that JSON, with
+// encrypted = ZipCompress(AESEncrypt(envelope key, JSON)).
 //
 // Payment centre: parameters start with nonce, app_key, app_user_id; "timestamp" is set on
 // sending; the signature is the lowercase MD5 hex of Base64(key) Base64(value) "&" for every
@@ -135,7 +136,7 @@ inline Call GameServerCall(GsForm form, const std::string& api, Params params, s
         call.method = "GET";
         call.target = path + "?signature=" + signature;
         for (const auto& [k, v] : Sorted(params))
-            call.target += "&" + k + "=" + Replace(v, "&", "%26");
+            call.target += "&" + k + "=" + FormEncode(v);
         break;
     }
     case GsForm::RawJson:
@@ -240,7 +241,7 @@ inline Call PayCenterCall(PcForm form, const std::string& api, PcRequest req, st
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto& a, const auto& b) { return a.key < b.key; });
         for (const auto& p : sorted)
-            call.target += "&" + p.key + "=" + Replace(DefaultText(p.value), "&", "%26");
+            call.target += "&" + p.key + "=" + FormEncode(DefaultText(p.value));
         break;
     }
     case PcForm::Json: {
