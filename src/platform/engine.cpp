@@ -80,13 +80,11 @@ void Engine::Destroy(GameObject* object) {
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
-    // Whole top-level objects move, so a screen keeps the canvas it is drawn in.
-    if (!object || object == sceneRoot.get() || object == persistentRoot.get())
+    // Only whole top-level objects outlive a scene: an object inside a canvas stays with its
+    // scene, so a screen never drags the canvas (and the rest of the scene) along with it.
+    if (!object || object->parent != sceneRoot.get())
         return;
-    while (object->parent && object->parent != sceneRoot.get() && object->parent != persistentRoot.get())
-        object = object->parent;
-    if (object->parent == sceneRoot.get())
-        object->SetParent(persistentRoot.get());
+    object->SetParent(persistentRoot.get());
 }
 
 GameObject* Engine::Find(std::string_view path) const {

@@ -48,6 +48,7 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     GameObject* Instantiate(const Prefab& prefab, GameObject* parent);
     void Destroy(GameObject* object);
+    // Moves a top-level object of the scene to the persistent root; objects inside others stay.
     void DontDestroyOnLoad(GameObject* object);
     // Resolves a path whose first name is a top-level object of the scene (then persistent) root.
     GameObject* Find(std::string_view path) const;

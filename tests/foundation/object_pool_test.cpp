@@ -47,11 +47,13 @@ TEST_F(PoolTest, SingletonFindsAnExistingActiveComponentFirst) {
 TEST_F(PoolTest, InstanceMonoBaseRegistersOutlivesTheSceneAndASecondTakesOver) {
     engine.RegisterScene("Other", [](Engine&, GameObject&) {});
     GameObject* ui = engine.CreateObject("UI");
-    Service* first = ui->CreateChild("Deposit")->AddComponent<Service>();
+    ui->CreateChild("Screen")->AddComponent<Service>(); // inside a canvas: stays with its scene
+    Service* first = engine.CreateObject("Deposit")->AddComponent<Service>();
     EXPECT_EQ(Service::Instance, first);
     EXPECT_EQ(first->awakened, 1);
     engine.LoadScene("Other");
-    EXPECT_EQ(engine.Find("UI/Deposit"), &first->gameObject()); // moved with its top-level object
+    EXPECT_EQ(engine.Find("Deposit"), &first->gameObject());
+    EXPECT_EQ(engine.Find("UI"), nullptr);
     Service* second = engine.CreateObject("Again")->AddComponent<Service>();
     EXPECT_EQ(Service::Instance, second);
     EXPECT_FALSE(first->gameObject().IsDestroyed());
