@@ -21,4 +21,10 @@ std::string HTTPHelper::ToHTTPResponseErrorString(const platform::HttpResponse& 
            answer.statusMessage + ", Text: " + answer.body;
 }
 
+std::string HTTPHelper::ZoneFromDisplayName(const std::string& name) {
+    const std::size_t open = name.find('(');
+    const std::size_t close = open == std::string::npos ? std::string::npos : name.find(')', open + 1);
+    return close == std::string::npos ? name : name.substr(open + 1, close - open - 1);
+}
+
 } // namespace NetWork

@@ -17,6 +17,9 @@ struct HTTPHelper {
     // The name of a final state: Initial, Queued, Processing, Finished, Error, Aborted,
     // ConnectionTimedOut, TimedOut.
     static const char* StateName(int state);
+    // The zone sent with requests: what stands in the first parentheses of the device's zone
+    // display name ("(UTC+09:00) Tokyo" gives "UTC+09:00"), or the whole name when there are none.
+    static std::string ZoneFromDisplayName(const std::string& name);
 };
 
 } // namespace NetWork

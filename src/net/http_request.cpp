@@ -12,6 +12,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/server_time_tool.h"
 #include "net/function_define.h"
+#include "net/http_helper.h"
 #include "net/http_manager.h"
 #include "platform/clock.h"
 #include "platform/device.h"
@@ -69,10 +70,7 @@ const std::string& HttpRequest::Timezone() {
 
 const std::string& HttpRequest::TimezoneOld() {
     if (timezone.empty()) {
-        const std::string name = platform::ActiveDevice().TimeZoneDisplayName();
-        const std::size_t open = name.find('(');
-        const std::size_t close = open == std::string::npos ? std::string::npos : name.find(')', open + 1);
-        timezone = close == std::string::npos ? name : name.substr(open + 1, close - open - 1);
+        timezone = NetWork::HTTPHelper::ZoneFromDisplayName(platform::ActiveDevice().TimeZoneDisplayName());
     }
     return timezone;
 }

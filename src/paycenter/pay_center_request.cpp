@@ -10,6 +10,7 @@
 #include "foundation/random_center.h"
 #include "foundation/server_time_tool.h"
 #include "net/function_define.h"
+#include "net/http_helper.h"
 #include "paycenter/pay_center_http_manager.h"
 #include "platform/device.h"
 #include "platform/http.h"
@@ -71,10 +72,7 @@ void PayCenterRequest::AddParam(std::string key, ParamValue value) {
 
 const std::string& PayCenterRequest::Timezone() {
     if (timezone.empty()) {
-        const std::string name = platform::ActiveDevice().TimeZoneDisplayName();
-        const std::size_t open = name.find('(');
-        const std::size_t close = open == std::string::npos ? std::string::npos : name.find(')', open + 1);
-        timezone = close == std::string::npos ? name : name.substr(open + 1, close - open - 1);
+        timezone = NetWork::HTTPHelper::ZoneFromDisplayName(platform::ActiveDevice().TimeZoneDisplayName());
     }
     return timezone;
 }
