@@ -8,6 +8,9 @@
 #include "net/function_define.h"
 #include "net/http_manager.h"
 #include "paycenter/pay_center_http_manager.h"
+#include "economy/upgrade_popup.h"
+#include "managers/manager_popup.h"
+#include "managers/overview_popup.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "rewards/free_diamond_view.h"
@@ -64,6 +67,11 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     // and the barrier go into them) and the main screen's buttons (the boost and offline screens
     // cover them), before the message boxes (which must draw above).
     BuildRewards(*canvas, *gm);
+    // The level-up screens, over the building and the rewards.
+    BuildUpgradePopups(*canvas);
+    // The manager screen and its sale dialog.
+    BuildManagerPopup(*canvas);
+    BuildOverviewPopup(*canvas);
     // Keep these last: the settings, the rating invitation and the message boxes draw above
     // everything else.
     BuildSettingPopup(*canvas);

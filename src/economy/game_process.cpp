@@ -16,9 +16,32 @@ const Configuration& GameProcess::Config() const {
 
 double GameProcess::GetFloorPrice(int floor) const {
     const Configuration::Kitchen& k = Config().kitchen;
+    constexpr int kMemoFloors = 256;
+    FloorPriceMemo* memo = nullptr;
+    if (floor >= 0 && floor < kMemoFloors) {
+        if (floorPriceMemo.size() <= static_cast<std::size_t>(floor))
+            floorPriceMemo.resize(static_cast<std::size_t>(floor) + 1);
+        memo = &floorPriceMemo[static_cast<std::size_t>(floor)];
+        if (memo->valid && memo->base == k.baseUnlockPrice && memo->step == k.barrierStep &&
+            memo->factor == k.unlockPriceFactor && memo->barrier == k.unlockBarrierFactor)
+            return memo->price;
+    }
     const double growth = std::pow(static_cast<double>(k.unlockPriceFactor), floor);
     const double barriers = std::pow(static_cast<double>(k.unlockBarrierFactor), floor / k.barrierStep);
-    return RoundHalfEven(growth * k.baseUnlockPrice * barriers);
+    const double price = RoundHalfEven(growth * k.baseUnlockPrice * barriers);
+    if (memo)
+        *memo = {k.baseUnlockPrice, k.barrierStep, k.unlockPriceFactor, k.unlockBarrierFactor, price, true};
+    return price;
+}
+
+double GameProcess::LogOfFactor(float r, Location location) const {
+    const int i = std::clamp(static_cast<int>(location), 0, 2);
+    LogMemo& m = logMemo[i];
+    if (m.r != r) {
+        m.r = r;
+        m.log = std::log(static_cast<double>(r));
+    }
+    return m.log;
 }
 
 int GameProcess::GetFloorPrice(int floor, double idleCash) const {
@@ -142,7 +165,7 @@ int GameProcess::GetMaxUpgradeLevel(double cash, int reduce, int level, Location
         factor = c.restaurant.upgradePriceFactor;
     const float r = (factor + 100.0f) / 100.0f;
     const double x = (cash / one) * static_cast<double>(r - 1.0f) + 1.0;
-    double k = std::trunc(std::log(x) / std::log(static_cast<double>(r)));
+    double k = std::trunc(std::log(x) / LogOfFactor(r, location));
     // A balance below zero (or a price of nothing) leaves the logarithm without a whole answer:
     // nothing is affordable, or everything up to the top level is.
     if (std::isnan(k))

@@ -6,6 +6,10 @@
 #include "economy/station_properties.h"
 #include "foundation/singleton.h"
 #include "state/configuration.h"
+#include "state/database.h"
+
+#include <limits>
+#include <string>
 
 class GameProcess : public Singleton<GameProcess> {
 public:
@@ -33,6 +37,46 @@ public:
     int GetMaxUpgradeLevel(double cash, int reduce, int level, Location location, int floor) const;
     int GetMaxLevel(Location location) const;
 
+    // Level milestones. The highest milestone reached, 0 below the first and at or past the last.
+    int GetLastBonusAtLevel(int level, Location location) const;
+    // The first milestone above level; kNoBonus at or past the last.
+    int GetNextBonusAtLevel(int level, Location location) const;
+    // Diamonds paid by the milestones passed when going from currentLevel to nextLevel.
+    int GetDiamondBonus(int nextLevel, int currentLevel, Location location) const;
+    static constexpr int kNoBonus = 2147483647;
+
+    // Managers: the hire price of the next one when count were hired for that kind of station.
+    double GetManagerPrice(int count, Location position) const;
+    // A new manager drawn for location (unassigned, ready); noJunior skips the first grade.
+    ManagerProfile GetManagerProfile(Location location, double price, bool noJunior) const;
+    int GetManagerSkillDuration(Experience experience, ManagerSkill skill) const;
+    int GetManagerSkillCooldown(Experience experience, ManagerSkill skill) const;
+    int GetManagerSkillEffective(Experience experience, ManagerSkill skill) const;
+    std::string GetManagerAvatarSprite(Experience experience) const;
+    platform::Color GetManagerTextColor(Experience experience) const;
+    platform::Color GetManagerBorderColor(Experience experience) const;
+    std::string GetManagerSkillSprite(ManagerSkill skill, bool value) const;
+
 private:
     const Configuration& Config() const;
+    // The level-up markers ask for prices of every floor on each cash change: a floor's price and
+    // the logarithm of a price factor are kept with the balance values they came from, so a
+    // changed record is never answered from an old entry.
+    struct FloorPriceMemo {
+        int base = 0, step = 0;
+        float factor = 0, barrier = 0;
+        double price = 0;
+        bool valid = false;
+    };
+    mutable std::vector<FloorPriceMemo> floorPriceMemo;
+    struct LogMemo {
+        float r = std::numeric_limits<float>::quiet_NaN(); // matches no factor
+
+        double log = 0;
+    };
+    mutable LogMemo logMemo[3];
+    double LogOfFactor(float r, Location location) const;
+    const std::vector<Configuration::NextBonusLevel>& Bonus(Location location) const;
+    const Configuration::SkillEffective* SkillRow(Experience experience, ManagerSkill skill) const;
+    const Configuration::ExperienceRate* ExperienceRow(Experience experience) const;
 };

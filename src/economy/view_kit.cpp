@@ -101,11 +101,53 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
     Picture(*empty, "Seat", "kt_slot_empty", 8, 4, 64, 64);
     Label(*empty, "Caption", 0, 70, 80, 22, 13, Rgb(0xFFFFFF))->text = "Manager";
     GameObject* manned = Box(*seat, "Figure", 0, 0, 80, 96);
+    // The glow behind the figure while its skill runs.
+    GameObject* glow = Box(*manned, "BoostEffect", -8, -4, 96, 96);
+    auto* glowPic = glow->AddComponent<Image>();
+    glowPic->sprite = "circle";
+    glowPic->color = Rgb(0xFFE14D, 0.55f);
+    glowPic->raycastTarget = false;
+    auto* pulse = glow->AddComponent<Animator>();
+    AnimationClip beat;
+    beat.name = "Pulse";
+    beat.length = 0.8f;
+    beat.loop = true;
+    beat.scale = {{0, {0.9f, 0.9f, 1}, Ease::InOutQuad},
+                  {0.4f, {1.08f, 1.08f, 1}, Ease::InOutQuad},
+                  {0.8f, {0.9f, 0.9f, 1}, Ease::Linear}};
+    pulse->AddState(std::move(beat));
+    pulse->defaultState = "Pulse";
+    glow->SetActive(false);
     Figure* figure = MakeFigure(*manned, "Body", "manager", 40, 94, 60, 88);
+    // The skill's picture in the corner, the time left of its phase along the bottom.
+    Image* skill = Picture(*manned, "Skill", "", 52, -6, 32, 32);
+    Text* time = Label(*manned, "Time", -10, 76, 100, 22, 15, Rgb(0xFFF3B0));
     manned->SetActive(false);
+    // Ready: a hopping button over the corner starts the skill.
+    GameObject* activate = Box(*seat, "Activate", 44, -16, 44, 44);
+    auto* face = activate->AddComponent<Image>();
+    face->sprite = "circle";
+    face->color = Rgb(0x3DBE4A);
+    auto* go = activate->AddComponent<Button>();
+    go->AddListener(activate, [&slot] { slot.ManagerActivate(); });
+    Picture(*activate, "Icon", "icon_bolt", 8, 6, 28, 32);
+    auto* hop = activate->AddComponent<Animator>();
+    AnimationClip bounce;
+    bounce.name = "Hop";
+    bounce.length = 0.9f;
+    bounce.loop = true;
+    bounce.offset = {
+        {0, {0, 0, 0}, Ease::OutQuad}, {0.45f, {0, -5, 0}, Ease::InQuad}, {0.9f, {0, 0, 0}, Ease::Linear}};
+    hop->AddState(std::move(bounce));
+    hop->defaultState = "Hop";
+    activate->SetActive(false);
     slot.emptyManager = empty;
     slot.targetManager = manned;
     slot.skeletonGraphic = figure;
+    slot.skillSprite = skill;
+    slot.timeText = time;
+    slot.activeButton = activate;
+    slot.boostEffect = glow;
     return button;
 }
 

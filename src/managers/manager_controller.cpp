@@ -1,9 +1,14 @@
 #include "managers/manager_controller.h"
 
+#include "economy/game_manager.h"
+#include "economy/game_process.h"
+#include "foundation/game_utilities.h"
 #include "managers/boost_controller.h"
+#include "platform/datetime.h"
 #include "platform/figure.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
+#include "shell/sound_manager.h"
 #include "state/database.h"
 
 namespace {
@@ -28,19 +33,73 @@ const char* ManagerController::SkinFor(int experience) {
     }
 }
 
+void ManagerController::RefreshPrices() {
+    if (GameManager* gm = GameManager::Existing(); gm && gm->database)
+        gm->onCashChange.Raise(gm->database->cash);
+}
+
+void ManagerController::ShowTime(int seconds) {
+    if (timeText)
+        timeText->SetText(GameUtilities::DateTime::Convert(seconds));
+}
+
 void ManagerController::ManagerAssign() {
     hasManager = true;
     SetShown(emptyManager, false);
     SetShown(targetManager, true);
-    if (skeletonGraphic && managerProfile) {
-        const char* skin = SkinFor(static_cast<int>(managerProfile->experience));
+    if (!managerProfile) {
+        if (managerAssign)
+            managerAssign();
+        return;
+    }
+    ManagerProfile& p = *managerProfile;
+    if (skeletonGraphic) {
+        const char* skin = SkinFor(static_cast<int>(p.experience));
         if (*skin)
             skeletonGraphic->SetSkin(skin);
         skeletonGraphic->SetToSetupPose();
     }
-    // The skill's timers and its ready button come with the manager screens; a manager placed
-    // here starts with no effect in force.
-    SetShown(activeButton, false);
+    const GameProcess* gp = GameProcess::Instance();
+    if (skillSprite)
+        skillSprite->sprite = gp->GetManagerSkillSprite(p.skill, true);
+    // A slot refilled while its tasks still run (the same manager placed again) starts afresh.
+    StopTasks();
+    SetShown(boostEffect, false);
+    if (timeText)
+        timeText->text.clear();
+
+    const int duration = gp->GetManagerSkillDuration(p.experience, p.skill);
+    const int cooldownLength = gp->GetManagerSkillCooldown(p.experience, p.skill);
+    const int elapsed = p.lastActive.empty() ? 0 : GameUtilities::DateTime::Offline(p.lastActive);
+    if (p.state == ManagerState::Cooldown && p.remainingTime >= 1) {
+        p.remainingTime = cooldownLength - elapsed;
+        if (p.remainingTime > 0) {
+            StartCooldown();
+        } else {
+            p.remainingTime = 0;
+            p.state = ManagerState::Ready;
+        }
+    }
+    if (p.state == ManagerState::Boosting && p.remainingTime >= 1) {
+        const int left = duration - elapsed;
+        if (left > 0) {
+            p.remainingTime = left;
+            ActiveSkill();
+            StartBoosting();
+        } else {
+            // The skill ended while nobody watched: its cooldown began when it ended, so it is
+            // shorter by the time since. The stamp keeps the moment of activation.
+            p.remainingTime = cooldownLength + left;
+            p.state = ManagerState::Cooldown;
+            if (p.remainingTime > 0) {
+                StartCooldown();
+            } else {
+                p.remainingTime = 0;
+                p.state = ManagerState::Ready;
+            }
+        }
+    }
+    SetShown(activeButton, p.state == ManagerState::Ready);
     if (managerAssign)
         managerAssign();
 }
@@ -52,7 +111,135 @@ void ManagerController::ManagerUnassign() {
     SetShown(emptyManager, true);
     SetShown(boostEffect, false);
     SetShown(targetManager, false);
+    SetShown(activeButton, false);
+    StopTasks();
+    if (managerProfile) {
+        ManagerProfile& p = *managerProfile;
+        if (p.state == ManagerState::Boosting) {
+            p.state = ManagerState::Cooldown;
+            p.lastActive = platform::NowText();
+            p.remainingTime = GameProcess::Instance()->GetManagerSkillCooldown(p.experience, p.skill);
+        }
+        if (p.skill == ManagerSkill::UpgradeCost)
+            RefreshPrices();
+    }
     if (timeText)
         timeText->text.clear();
     managerProfile = nullptr;
+}
+
+void ManagerController::ManagerActivate() {
+    if (!managerProfile || !hasManager || managerProfile->state != ManagerState::Ready)
+        return;
+    ManagerProfile& p = *managerProfile;
+    SetShown(activeButton, false);
+    p.state = ManagerState::Boosting;
+    p.lastActive = platform::NowText();
+    p.remainingTime = GameProcess::Instance()->GetManagerSkillDuration(p.experience, p.skill);
+    ActiveSkill();
+    SoundManager::Instance()->Play("Boost");
+    StartBoosting();
+}
+
+void ManagerController::ActiveSkill() {
+    if (!managerProfile || !boostController)
+        return;
+    const ManagerProfile& p = *managerProfile;
+    const int e = GameProcess::Instance()->GetManagerSkillEffective(p.experience, p.skill);
+    BoostController& b = *boostController;
+    switch (p.skill) {
+    case ManagerSkill::UpgradeCost:
+        b.upgradeCostReduced = e;
+        RefreshPrices();
+        break;
+    case ManagerSkill::WalkingSpeed:
+        b.walkingSpeedBoost = static_cast<float>(e);
+        break;
+    case ManagerSkill::CookingSpeed:
+        b.cookingSpeedBoost = static_cast<float>(e);
+        break;
+    case ManagerSkill::LoadingSpeed:
+        b.loadingSpeedBoost = static_cast<float>(e);
+        break;
+    case ManagerSkill::MovementSpeed:
+        b.movementSpeedBoost = static_cast<float>(e);
+        break;
+    case ManagerSkill::LoadExpansion:
+        b.loadExpansionBoost = static_cast<float>(e);
+        break;
+    }
+}
+
+void ManagerController::StartCooldown() {
+    if (cooldown)
+        StopCoroutine(cooldown);
+    cooldown = 0;
+    const platform::TaskId id = StartCoroutine(Cooldown());
+    // A phase of no length ends before StartCoroutine returns and has already cleared the handle.
+    if (managerProfile && managerProfile->state == ManagerState::Cooldown &&
+        managerProfile->remainingTime >= 1)
+        cooldown = id;
+}
+
+void ManagerController::StartBoosting() {
+    if (boosting)
+        StopCoroutine(boosting);
+    boosting = 0;
+    const platform::TaskId id = StartCoroutine(Boosting());
+    if (managerProfile && managerProfile->state == ManagerState::Boosting &&
+        managerProfile->remainingTime >= 1)
+        boosting = id;
+}
+
+void ManagerController::StopTasks() {
+    if (cooldown)
+        StopCoroutine(cooldown);
+    if (boosting)
+        StopCoroutine(boosting);
+    cooldown = boosting = 0;
+}
+
+platform::Task ManagerController::Boosting() {
+    SetShown(boostEffect, true);
+    while (managerProfile && managerProfile->remainingTime >= 1) {
+        ShowTime(managerProfile->remainingTime);
+        co_await platform::WaitForSeconds{waitForSeconds};
+        if (!managerProfile)
+            co_return;
+        managerProfile->remainingTime -= 1;
+    }
+    boosting = 0;
+    if (!managerProfile)
+        co_return;
+    ManagerProfile& p = *managerProfile;
+    if (boostController)
+        boostController->Refresh();
+    p.state = ManagerState::Cooldown;
+    p.lastActive = platform::NowText();
+    p.remainingTime = GameProcess::Instance()->GetManagerSkillCooldown(p.experience, p.skill);
+    if (p.skill == ManagerSkill::UpgradeCost)
+        RefreshPrices();
+    StartCooldown();
+}
+
+platform::Task ManagerController::Cooldown() {
+    SetShown(boostEffect, false);
+    while (managerProfile && managerProfile->remainingTime >= 1) {
+        ShowTime(managerProfile->remainingTime);
+        co_await platform::WaitForSeconds{waitForSeconds};
+        if (!managerProfile)
+            co_return;
+        managerProfile->remainingTime -= 1;
+    }
+    cooldown = 0;
+    if (!managerProfile)
+        co_return;
+    SetShown(activeButton, true);
+    managerProfile->state = ManagerState::Ready;
+    if (timeText)
+        timeText->text.clear();
+}
+
+void ManagerController::OnDestroy() {
+    StopTasks();
 }

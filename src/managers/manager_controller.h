@@ -1,7 +1,10 @@
 #pragma once
 // A station's manager slot. The station registers the work it repeats while a manager sits here
 // (managerAssign); putting a manager in runs it, so a managed station works by itself. The slot
-// also shows which face the station wears: the empty seat or the manager's figure.
+// also shows which face the station wears (the empty seat or the manager's figure) and runs the
+// manager's timed skill: Ready, then Boosting for its duration with its effect written into the
+// station's BoostController, then Cooldown, then Ready again. The phases tick once a second while
+// the game runs; time spent away is settled from the profile's stamp when a manager is placed.
 #include <functional>
 
 #include "platform/behaviour.h"
@@ -35,12 +38,35 @@ public:
     // The station's start-working operation, run at the end of every assignment.
     std::function<void()> managerAssign;
 
-    // managerProfile has just been set: the slot is filled, shows the manager and starts the
-    // station's work.
+    // The running phase tasks (0: none).
+    platform::TaskId cooldown = 0;
+    platform::TaskId boosting = 0;
+    // The one-second wait of both tasks, in game time.
+    double waitForSeconds = 1.0;
+
+    // managerProfile has just been set: the slot is filled, shows the manager, catches the
+    // skill up with the time since its phase began and starts the station's work.
     void ManagerAssign();
-    // Empties the slot: effects back to neutral, the empty face shown, no profile.
+    // Empties the slot: effects back to neutral, the empty face shown, no profile. A running skill
+    // is cut short into its full cooldown.
     void ManagerUnassign();
+    // Starts the skill of the Ready manager in the slot.
+    void ManagerActivate();
+    // Writes the skill's effect into the station's BoostController.
+    void ActiveSkill();
 
     // The figure's skin for a manager of that experience; empty when it keeps the one it has.
     static const char* SkinFor(int experience);
+
+    void OnDestroy() override;
+
+private:
+    platform::Task Cooldown();
+    platform::Task Boosting();
+    void StartCooldown();
+    void StartBoosting();
+    void StopTasks();
+    void ShowTime(int seconds);
+    // Every price on screen follows an upgrade-cost skill starting or ending.
+    static void RefreshPrices();
 };

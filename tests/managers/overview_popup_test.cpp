@@ -1,0 +1,62 @@
+// The overview on the real scene: a row per station in its order, the floors' total output, and
+// activate-all starting exactly the ready managers on duty.
+#include "foundation/game_utilities.h"
+#include "manager_scene.h"
+#include "platform/ui.h"
+
+namespace {
+
+class Overview : public ManagerScene {
+protected:
+    static constexpr const char* kPanel = "UI/OverviewPopup/Popup/Panel/";
+    std::string Row(int i) const {
+        return std::string(kPanel) + "Viewport/List/Row_" + std::to_string(i) + "/";
+    }
+    std::string ButtonFace() const {
+        return Find(std::string(kPanel) + "ActivateAll")->GetComponent<platform::Image>()->sprite;
+    }
+};
+
+TEST_F(Overview, ActivateAllStartsOnlyTheReadyManagersOnDuty) {
+    Database save = Save(2);
+    save.Current().kitchen[1].level = 7;
+    ManagerProfile resting = Manager(Location::Restaurant, ManagerSkill::LoadingSpeed);
+    resting.state = ManagerState::Cooldown;
+    resting.remainingTime = 200;
+    resting.lastActive = Stamp(10);
+    save.Current().profile = {Manager(Location::Elevator, ManagerSkill::LoadExpansion), resting,
+                              Manager(Location::Kitchen, ManagerSkill::CookingSpeed, true, 1),
+                              Manager(Location::Kitchen, ManagerSkill::WalkingSpeed, false)};
+    StartGame(save);
+    ASSERT_TRUE(Tap("UI/OverviewButton"));
+    EXPECT_EQ(Label(Row(0) + "Title"), "Elevator Lv. 1");
+    EXPECT_EQ(Label(Row(1) + "Title"), "Restaurant Lv. 1");
+    EXPECT_EQ(Label(Row(2) + "Title"), "Kitchen Lv. 1");
+    EXPECT_EQ(Label(Row(3) + "Title"), "Kitchen Lv. 7");
+    EXPECT_FALSE(Shown(Row(2) + "Assigned")); // floor 0 has no manager on duty
+    EXPECT_TRUE(Shown(Row(2) + "Unassigned"));
+    EXPECT_EQ(Label(Row(3) + "Assigned/Effective"), "x3 Cooking Speed");
+    const double floors = Gm()->kitchenController[0]->kitchenProperties.totalExtraction +
+                          Gm()->kitchenController[1]->kitchenProperties.totalExtraction;
+    EXPECT_EQ(Label(std::string(kPanel) + "Total/Value"), GameUtilities::Currencies::Convert(floors) + "/s");
+    EXPECT_EQ(ButtonFace(), "button_green");
+
+    ASSERT_TRUE(Tap(std::string(kPanel) + "ActivateAll"));
+    const auto& roster = Roster();
+    EXPECT_EQ(roster[0].state, ManagerState::Boosting);
+    EXPECT_EQ(roster[1].state, ManagerState::Cooldown); // resting: skipped
+    EXPECT_EQ(roster[1].remainingTime, 290);
+    EXPECT_EQ(roster[2].state, ManagerState::Boosting);
+    EXPECT_EQ(roster[3].state, ManagerState::Ready); // off duty: skipped
+    EXPECT_EQ(Gm()->elevator->boostController->loadExpansionBoost, 3.0f);
+    EXPECT_EQ(Gm()->kitchenController[1]->boostController->cookingSpeedBoost, 3.0f);
+    EXPECT_EQ(ButtonFace(), "button_grey");
+
+    // Shown again, no one is ready: the button keeps its grey face and the rows are made anew.
+    ASSERT_TRUE(Tap(std::string(kPanel) + "Close"));
+    ASSERT_TRUE(Tap("UI/OverviewButton"));
+    EXPECT_EQ(ButtonFace(), "button_grey");
+    EXPECT_EQ(Find(std::string(kPanel) + "Viewport/List")->ChildCount(), 4u);
+}
+
+} // namespace
