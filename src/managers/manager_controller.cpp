@@ -170,26 +170,19 @@ void ManagerController::ActiveSkill() {
     }
 }
 
-void ManagerController::StartCooldown() {
-    if (cooldown)
-        StopCoroutine(cooldown);
-    cooldown = 0;
-    const platform::TaskId id = StartCoroutine(Cooldown());
+void ManagerController::RestartPhase(platform::TaskId& handle, platform::Task phase, ManagerState state) {
+    if (handle)
+        StopCoroutine(handle);
+    handle = 0;
+    const platform::TaskId id = StartCoroutine(std::move(phase));
     // A phase of no length ends before StartCoroutine returns and has already cleared the handle.
-    if (managerProfile && managerProfile->state == ManagerState::Cooldown &&
-        managerProfile->remainingTime >= 1)
-        cooldown = id;
+    if (managerProfile && managerProfile->state == state && managerProfile->remainingTime >= 1)
+        handle = id;
 }
 
-void ManagerController::StartBoosting() {
-    if (boosting)
-        StopCoroutine(boosting);
-    boosting = 0;
-    const platform::TaskId id = StartCoroutine(Boosting());
-    if (managerProfile && managerProfile->state == ManagerState::Boosting &&
-        managerProfile->remainingTime >= 1)
-        boosting = id;
-}
+void ManagerController::StartCooldown() { RestartPhase(cooldown, Cooldown(), ManagerState::Cooldown); }
+
+void ManagerController::StartBoosting() { RestartPhase(boosting, Boosting(), ManagerState::Boosting); }
 
 void ManagerController::StopTasks() {
     if (cooldown)

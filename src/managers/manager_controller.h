@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/behaviour.h"
+#include "state/enumerations.h"
 
 namespace platform {
 class Figure;
@@ -65,6 +66,8 @@ private:
     platform::Task Boosting();
     void StartCooldown();
     void StartBoosting();
+    // Ends the phase task held in handle, starts phase, and keeps its id while it still runs.
+    void RestartPhase(platform::TaskId& handle, platform::Task phase, ManagerState state);
     void StopTasks();
     void ShowTime(int seconds);
     // Every price on screen follows an upgrade-cost skill starting or ending.
