@@ -21,14 +21,6 @@ namespace {
 constexpr float kPw = 500, kPh = 830;
 constexpr float kCardW = 452, kCardH = 124;
 
-template <class T, class F> void OnClick(Button* button, T* owner, F&& f) {
-    Ref<T> self(owner);
-    button->AddListener(owner, [self, f] {
-        if (T* t = self.get())
-            f(*t);
-    });
-}
-
 // One card: portrait, grade, skill badge with effect and duration, and the buttons of its face.
 void BuildCard(GameObject& card) {
     card.pivot = {0, 0};

@@ -15,14 +15,6 @@ namespace {
 constexpr float kPw = 500, kPh = 820;
 constexpr float kRowW = 452, kRowH = 112;
 
-template <class T, class F> void OnClick(Button* button, T* owner, F&& f) {
-    Ref<T> self(owner);
-    button->AddListener(owner, [self, f] {
-        if (T* t = self.get())
-            f(*t);
-    });
-}
-
 void BuildRow(GameObject& row) {
     row.pivot = {0, 0};
     row.Place(0, 0, kRowW, kRowH);

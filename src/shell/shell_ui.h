@@ -52,4 +52,13 @@ platform::GameObject* Panel(platform::GameObject& parent, std::string name, floa
 inline constexpr platform::Color kInk{0.29f, 0.20f, 0.15f, 1};    // dark brown body text
 inline constexpr platform::Color kRibbon{0.95f, 0.52f, 0.16f, 1}; // orange title ribbon
 
+// Calls f(*owner) on every click while owner is alive; a click after it has gone does nothing.
+template <class T, class F> void OnClick(platform::Button* button, T* owner, F&& f) {
+    platform::Ref<T> self(owner);
+    button->AddListener(owner, [self, f] {
+        if (T* t = self.get())
+            f(*t);
+    });
+}
+
 } // namespace ShellUi
