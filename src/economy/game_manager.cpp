@@ -41,6 +41,16 @@ void RepairPile(double& cash, const std::string& what) {
     cash = 0;
 }
 
+// An enumeration read as a number outside its values goes to the nearer end.
+template <class E> void RepairEnum(E& value, int count, const std::string& what) {
+    const int raw = static_cast<int>(value);
+    const int fixed = std::clamp(raw, 0, count - 1);
+    if (fixed != raw) {
+        Warn(what + " " + std::to_string(raw) + " is out of range; using " + std::to_string(fixed));
+        value = static_cast<E>(fixed);
+    }
+}
+
 } // namespace
 
 void GameManager::Awake() {
@@ -100,9 +110,16 @@ void GameManager::RepairSave() {
     bool elevatorTaken = false, restaurantTaken = false;
     for (std::size_t i = 0; i < r.profile.size(); ++i) {
         ManagerProfile& p = r.profile[i];
+        const std::string name = "manager " + std::to_string(i);
+        RepairEnum(p.skill, kManagerSkillCount, name + " skill");
+        RepairEnum(p.state, 3, name + " state");
+        RepairEnum(p.experience, kExperienceCount, name + " experience");
+        if (p.remainingTime < 0) {
+            Warn(name + " has " + std::to_string(p.remainingTime) + " s left; using 0");
+            p.remainingTime = 0;
+        }
         if (!p.assign)
             continue;
-        const std::string name = "manager " + std::to_string(i);
         auto unassign = [&](const std::string& why) {
             Warn(name + " " + why + "; it is now unassigned");
             p.assign = false;

@@ -240,6 +240,24 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(db.Current().restaurant.level, 100);
                    },
                    "out of range"},
+        RepairCase{"ManagerGradesSkillsAndTimersOutOfRange",
+                   [](Database& db) {
+                       ManagerProfile p = StationScene::Manager(Location::Elevator);
+                       p.skill = static_cast<ManagerSkill>(99);
+                       p.state = static_cast<ManagerState>(-4);
+                       p.experience = static_cast<Experience>(42);
+                       p.remainingTime = -50;
+                       db.Current().profile = {p};
+                   },
+                   [](StationScene& s, Database& db) {
+                       const ManagerProfile& p = db.Current().profile[0];
+                       EXPECT_EQ(p.skill, ManagerSkill::LoadExpansion);
+                       EXPECT_EQ(p.state, ManagerState::Ready);
+                       EXPECT_EQ(p.experience, Experience::Master);
+                       EXPECT_GE(p.remainingTime, 0);
+                       EXPECT_TRUE(s.Elevator()->managerController->hasManager);
+                   },
+                   "out of range"},
         RepairCase{"AFloorCarryingAnotherNumber",
                    [](Database& db) { db.Current().kitchen = {StationScene::FloorRecord(5)}; },
                    [](StationScene& s, Database& db) {
