@@ -1,0 +1,83 @@
+// SIGTERM and SIGINT are the quit notice: the game saves and exits cleanly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "binary_run.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StopSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, SavesOnTheWayOut) {
+    const fs::path dir = fs::temp_directory_path() / ("kt-e2e-signal-" + std::to_string(GetParam()) + "-" +
+                                                      std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "content");
+    // The shipped content with the periodic save off: only the quit notice can save the floor.
+    for (const auto& entry : fs::directory_iterator(KT_CONTENT_DIR))
+        fs::copy(entry.path(), dir / "content" / entry.path().filename());
+    nlohmann::json settings;
+    std::ifstream(dir / "content" / "settings.json") >> settings;
+    settings["autoSaveSeconds"] = 0;
+    std::ofstream(dir / "content" / "settings.json") << settings.dump(2);
+    // Buy the first floor, say so, then keep running until the signal comes.
+    std::ofstream(dir / "script.txt") << "wait 1\ntap UI/Building/Viewport/Content/Barrier/Enable/UnlockCash\n"
+                                         "print UI/TopBar/Cash/Value\nwait 100000\n";
+
+    std::vector<std::string> args = {KT_GAME_BINARY, "--headless", "--data-dir", (dir / "data").string(),
+                                     "--content", (dir / "content").string(), "--script",
+                                     (dir / "script.txt").string()};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // The printed balance says the floor is bought (the read ends if the game dies first).
+    std::string line;
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(out[0]);
+    ASSERT_FALSE(line.empty()) << "the game never got to the floor";
+
+    ASSERT_EQ(::kill(pid, GetParam()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    auto save = nlohmann::json::parse(e2e::ReadStoredSave(dir / "data", "kitchen_tower_database"));
+    EXPECT_EQ(save["restaurant"][0]["kitchen"].size(), 1u);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& row) { return row.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+} // namespace
