@@ -192,8 +192,7 @@ void ManagerController::StopTasks() {
     cooldown = boosting = 0;
 }
 
-platform::Task ManagerController::Boosting() {
-    SetShown(boostEffect, true);
+platform::Task ManagerController::CountDown() {
     while (managerProfile && managerProfile->remainingTime >= 1) {
         ShowTime(managerProfile->remainingTime);
         co_await platform::WaitForSeconds{waitForSeconds};
@@ -201,6 +200,11 @@ platform::Task ManagerController::Boosting() {
             co_return;
         managerProfile->remainingTime -= 1;
     }
+}
+
+platform::Task ManagerController::Boosting() {
+    SetShown(boostEffect, true);
+    co_await CountDown();
     boosting = 0;
     if (!managerProfile)
         co_return;
@@ -217,13 +221,7 @@ platform::Task ManagerController::Boosting() {
 
 platform::Task ManagerController::Cooldown() {
     SetShown(boostEffect, false);
-    while (managerProfile && managerProfile->remainingTime >= 1) {
-        ShowTime(managerProfile->remainingTime);
-        co_await platform::WaitForSeconds{waitForSeconds};
-        if (!managerProfile)
-            co_return;
-        managerProfile->remainingTime -= 1;
-    }
+    co_await CountDown();
     cooldown = 0;
     if (!managerProfile)
         co_return;

@@ -62,6 +62,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Shows and counts down the profile's seconds, one a second, until none are left.
+    platform::Task CountDown();
     platform::Task Cooldown();
     platform::Task Boosting();
     void StartCooldown();
