@@ -9,12 +9,14 @@ class Prefs;
 class HttpClient;
 class Audio;
 class Ads;
+class WebViewFactory;
 
 struct Services {
     Prefs* prefs = nullptr;
     HttpClient* http = nullptr;
     Audio* audio = nullptr; // sound effects and music; none means silence
     Ads* ads = nullptr;     // the advertising service; none: AdsControl starts house adverts
+    WebViewFactory* webViews = nullptr; // the embedded web view; none: no checkout can open
     std::string dataDir;    // where the store and the log live
     std::string contentDir; // the content folder (configuration.json, settings.json, shop.json)
 };
