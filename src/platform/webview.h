@@ -34,11 +34,11 @@ public:
 
     // Page events. onShouldClose: the player closed the view by the platform's means (or the
     // browser went away); the view is closed once the handlers have run.
-    Event<const std::string&> onPageStarted;                  // address
-    Event<int, const std::string&> onPageFinished;            // HTTP status code, address
-    Event<int, const std::string&> onPageErrorReceived;       // error code, message
-    Event<float> onPageProgressChanged;                       // 0 to 1
-    Event<const std::string&> onMessageReceived;              // a message the page sent
+    Event<const std::string&> onPageStarted;            // address
+    Event<int, const std::string&> onPageFinished;      // HTTP status code, address
+    Event<int, const std::string&> onPageErrorReceived; // error code, message
+    Event<float> onPageProgressChanged;                 // 0 to 1
+    Event<const std::string&> onMessageReceived;        // a message the page sent
     Event<> onShouldClose;
     Event<const std::string&, const std::string&> onFileDownloaded; // address, file path
 
@@ -65,6 +65,9 @@ public:
     // False once the view is closed or its browser has gone; a dead view ignores every call
     // (script calls still answer, with a failure).
     virtual bool Alive() const = 0;
+    // Why the view died without being closed by the player (the browser could not start, crashed
+    // or was killed); "" otherwise. Set before onShouldClose is raised for such a death.
+    virtual std::string BrowserError() const = 0;
 };
 
 struct WebViewOptions {

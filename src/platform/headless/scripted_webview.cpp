@@ -33,6 +33,13 @@ void ScriptedWebView::PlayClose() {
     visible = false;
 }
 
+void ScriptedWebView::PlayCrash(const std::string& why) {
+    if (!alive)
+        return;
+    browserError = why;
+    PlayClose();
+}
+
 void ScriptedWebView::Show() {
     calls.push_back("show");
     if (alive)
@@ -60,9 +67,15 @@ void ScriptedWebView::Load(const std::string& address) {
     loaded.push_back(address);
 }
 
-void ScriptedWebView::GoBack() { calls.push_back("back"); }
-void ScriptedWebView::Stop() { calls.push_back("stop"); }
-void ScriptedWebView::CleanCache() { calls.push_back("clean"); }
+void ScriptedWebView::GoBack() {
+    calls.push_back("back");
+}
+void ScriptedWebView::Stop() {
+    calls.push_back("stop");
+}
+void ScriptedWebView::CleanCache() {
+    calls.push_back("clean");
+}
 
 void ScriptedWebView::AddJavaScript(const std::string& script, WebViewResultCallback done) {
     Queue("add", script, std::move(done));
@@ -126,7 +139,8 @@ std::vector<WebView*> ScriptedWebViewFactory::LiveViews() const {
 }
 
 void ScriptedWebViewFactory::Forget(const ScriptedWebView* view) {
-    std::replace(made.begin(), made.end(), const_cast<ScriptedWebView*>(view), static_cast<ScriptedWebView*>(nullptr));
+    std::replace(made.begin(), made.end(), const_cast<ScriptedWebView*>(view),
+                 static_cast<ScriptedWebView*>(nullptr));
 }
 
 } // namespace platform

@@ -41,6 +41,8 @@ public:
     void PlayFinished(const std::string& address, int status = 200);
     // The player closes the view: should-close, then the view is dead.
     void PlayClose();
+    // The browser dies: the error is kept, then should-close as above.
+    void PlayCrash(const std::string& why);
 
     void Show() override;
     void Hide(bool fade, double durationSeconds, std::function<void()> done = {}) override;
@@ -56,6 +58,7 @@ public:
     void AddJavaScript(const std::string& script, WebViewResultCallback done) override;
     void EvaluateJavaScript(const std::string& script, WebViewResultCallback done) override;
     bool Alive() const override { return alive; }
+    std::string BrowserError() const override { return browserError; }
 
     // Answers every pending script call.
     void Deliver();
@@ -64,6 +67,7 @@ private:
     void Queue(const std::string& kind, const std::string& script, WebViewResultCallback done);
     ScriptedWebViewFactory* factory;
     bool alive = true;
+    std::string browserError;
     int nextId = 1;
     std::function<void()> hideDone;
 };
