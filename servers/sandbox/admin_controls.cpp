@@ -34,6 +34,8 @@ Json OrderJson(const Order& o) {
             {"leave_unpaid", o.leaveUnpaid},
             {"card_last4", o.cardLast4},
             {"helper_ran", o.helperRan},
+            {"three_ds", !o.verifyCode.empty()},
+            {"paid_on_query", o.paidOnQuery},
             {"created_at", o.createdAt},
             {"pay_at", o.payAt},
             {"end_url", o.endUrl},

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "wire_signatures.h"
+
 namespace {
 
 bool ValidKey(const std::string& key) {
@@ -38,8 +40,9 @@ Answer Page(int status, const std::string& title, const std::string& content) {
     Answer a;
     a.status = status;
     a.contentType = "text/html; charset=utf-8";
+    // The empty icon keeps browsers from asking for /favicon.ico.
     a.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-             "content=\"width=device-width\"><title>" +
+             "content=\"width=device-width\"><link rel=\"icon\" href=\"data:,\"><title>" +
              HtmlEscape(title) +
              "</title><style>body{font-family:sans-serif;margin:2em;}button{font-size:1.2em;"
              "margin:0.5em;padding:0.5em 2em;}</style></head><body><h1>" +
@@ -58,6 +61,10 @@ Answer Redirect(const std::string& location, const std::string& summary) {
     return a;
 }
 
+bool Open(const Order& o) {
+    return o.state == OrderState::Creat || o.state == OrderState::Paying;
+}
+
 std::string OrderFacts(const Order& o) {
     std::string amount =
         o.amount > 0 ? MoneyText(o.amount) + " " + o.currency : "charge " + std::to_string(o.chargeId);
@@ -70,7 +77,51 @@ std::string OrderFacts(const Order& o) {
     return facts;
 }
 
+std::string CancelForm(const std::string& base) {
+    return "<form method=\"post\" action=\"" + base +
+           "/cancel\" id=\"kt-cancel-form\"><button type=\"submit\" id=\"cancel\">Cancel</button></form>";
+}
+
 } // namespace
+
+std::vector<std::string> CheckoutEndMarkers(const std::string& orderKey) {
+    return {"/checkout/" + orderKey + "/paid", "/checkout/" + orderKey + "/cancelled"};
+}
+
+std::string CardVerificationMarker(const std::string& orderKey) {
+    return "/checkout/" + orderKey + "/3ds";
+}
+
+std::string NewVerificationCode() {
+    return RandomDigits(8);
+}
+
+std::string CardVerificationScript(const std::string& code) {
+    // Runs once per page: a second call (the web view may evaluate all() again) sends nothing.
+    return "function all(){var f=document.getElementById('kt-3ds-form');"
+           "var c=document.getElementById('kt-3ds-code');"
+           "if(!f||!c||f.getAttribute('data-sent')){return false;}"
+           "c.value='" +
+           code + "';f.setAttribute('data-sent','1');f.submit();return true;}";
+}
+
+Answer CheckoutPages::VerificationPage(const Order& order, int status, const std::string& notice) {
+    const std::string base = "/checkout/" + order.key;
+    std::string content = OrderFacts(order);
+    if (Open(order)) {
+        if (!notice.empty())
+            content += "\n<p id=\"kt-notice\">" + HtmlEscape(notice) + "</p>";
+        // No button and no text field (a lone text field would send the form on Enter): the
+        // page script is the only way through.
+        content += "\n<p>Your card issuer is confirming this payment. Please wait.</p>\n"
+                   "<form method=\"post\" action=\"" +
+                   base +
+                   "/3ds\" id=\"kt-3ds-form\">"
+                   "<input type=\"hidden\" name=\"code\" id=\"kt-3ds-code\" value=\"\"></form>\n" +
+                   CancelForm(base);
+    }
+    return Page(status, "3-D Secure verification", content);
+}
 
 Answer CheckoutPages::Handle(const IncomingRequest& in, const std::string& path) {
     std::string rest = path.substr(std::string("/checkout/").size());
@@ -82,40 +133,52 @@ Answer CheckoutPages::Handle(const IncomingRequest& in, const std::string& path)
     if (!order)
         return Page(404, "No such order", "<p>There is no order " + HtmlEscape(key) + ".</p>");
     const std::string base = "/checkout/" + key;
-    bool get = in.method == "GET";
+    bool get = in.method == "GET" || in.method == "HEAD";
     bool post = in.method == "POST";
+    bool card = !order->verifyCode.empty();
 
     if (action.empty() && get) {
-        bool open = order->state == OrderState::Creat || order->state == OrderState::Paying;
         std::string content = OrderFacts(*order);
-        if (open) {
+        if (Open(*order)) {
             content += "\n<form method=\"post\" action=\"" + base +
-                       "/pay\" id=\"kt-pay-form\">"
-                       "<input type=\"hidden\" name=\"kt-helper\" id=\"kt-helper\" value=\"0\">"
-                       "<button type=\"submit\" id=\"kt-pay\">Pay</button></form>\n"
-                       "<form method=\"post\" action=\"" +
-                       base +
-                       "/cancel\" id=\"kt-cancel-form\">"
-                       "<button type=\"submit\" id=\"kt-cancel\">Cancel</button></form>";
+                       "/pay\" id=\"kt-pay-form\"><button type=\"submit\" id=\"pay\">Pay</button></form>\n" +
+                       CancelForm(base);
         }
-        return Page(200, "Kitchen Tower checkout", content);
+        return Page(200, card ? "Kitchen Tower card checkout" : "Kitchen Tower checkout", content);
     }
-    if ((action == "pay" || action == "cancel") && post) {
-        bool pay = action == "pay";
+    if (action == "pay" && post) {
+        if (card && Open(*order))
+            return Redirect(CardVerificationMarker(key), "pay " + key + " to 3ds");
+        if (Open(*order) && !order->leaveUnpaid)
+            ctx.orders.Settle(key, OrderState::PaySuccess, ctx.clock.NowSeconds(), false);
+        return Redirect(base + "/paid", "pay " + key);
+    }
+    if (action == "cancel" && post) {
+        if (Open(*order))
+            ctx.orders.Settle(key, OrderState::PayCancel, ctx.clock.NowSeconds(), false);
+        return Redirect(base + "/cancelled", "cancel " + key);
+    }
+    if (action == "3ds" && card && get)
+        return VerificationPage(*order, 200, "");
+    if (action == "3ds" && card && post) {
+        if (order->state == OrderState::PaySuccess)
+            return Redirect(base + "/paid", "3ds again " + key);
+        if (!Open(*order))
+            return VerificationPage(*order, 200, "");
         WireRequest form = ParseWireRequest(in);
-        const std::string* helper = form.error.empty() ? form.Find("kt-helper") : nullptr;
-        bool open = order->state == OrderState::Creat || order->state == OrderState::Paying;
-        if (open && !(pay && order->leaveUnpaid))
-            ctx.orders.Settle(key, pay ? OrderState::PaySuccess : OrderState::PayCancel,
-                              ctx.clock.NowSeconds(), helper && *helper == "1");
-        return Redirect(base + (pay ? "/paid" : "/cancelled"), std::string(pay ? "pay " : "cancel ") + key);
+        const std::string* code = form.error.empty() ? form.Find("code") : nullptr;
+        if (!code || !SameDigest(*code, order->verifyCode))
+            return VerificationPage(*order, 403, "The card could not be verified.");
+        if (!order->leaveUnpaid)
+            ctx.orders.Settle(key, OrderState::PaySuccess, ctx.clock.NowSeconds(), true);
+        return Redirect(base + "/paid", "3ds passed " + key);
     }
     if ((action == "paid" || action == "cancelled") && get) {
         std::string title = action == "paid" ? "Payment finished" : "Payment cancelled";
         return Page(200, title, OrderFacts(*order) + "\n<p>You can return to the game.</p>");
     }
     if (action == "pay" || action == "cancel" || action.empty() || action == "paid" ||
-        action == "cancelled") {
+        action == "cancelled" || (action == "3ds" && card)) {
         return Page(405, "Method not allowed", "<p>Use the buttons of the checkout page.</p>");
     }
     return Page(404, "No such page", "<p>This checkout address names no page.</p>");

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout_pages.h"
 #include "foundation/crypto/aes_utils.h"
+#include "foundation/crypto/base64.h"
 #include "foundation/crypto/crypto_error.h"
 #include "foundation/crypto/zip_compress.h"
 #include "wire_signatures.h"
@@ -91,7 +93,7 @@ Json BalanceJson(double money, int chips) {
 }
 
 Json MonitorJson(const std::string& key) {
-    return {{"sub_string", {"/checkout/" + key + "/paid", "/checkout/" + key + "/cancelled"}}};
+    return {{"sub_string", CheckoutEndMarkers(key)}};
 }
 
 Json KycInfoJson() {
@@ -120,6 +122,10 @@ Order NewGameOrder(const Call& call, const std::string& channel, const std::stri
     o.amount = PriceOf(chargeId);
     o.state = OrderState::Paying;
     o.leaveUnpaid = call.rule && call.rule->unpaid;
+    o.paidOnQuery = call.rule && call.rule->paidOnQuery;
+    // A card order's checkout passes through the 3-D Secure page of its page script.
+    if (method == "credit_card")
+        o.verifyCode = NewVerificationCode();
     o.createdAt = call.now;
     for (int attempt = 0; attempt < 8; ++attempt) {
         o.key = ChannelKey(channel) + "_" + RandomDigits(16);
@@ -154,8 +160,10 @@ Json ChargeCreate(const Call& call, const std::string& method) {
                  {"url", call.ctx.BaseUrl() + "/checkout/" + o.key},
                  {"monitor", MonitorJson(o.key)}};
     if (credit) {
+        // Page scripts of this answer travel as Base64 text, as the web view expects them.
         data["js"] = "";
-        data["javascript"] = Json::array();
+        data["javascript"] = Json::array({{{"sub_string", CardVerificationMarker(o.key)},
+                                           {"script", Base64Encode(CardVerificationScript(o.verifyCode))}}});
         data["fields"] = Json::array();
         data["_channel"] = channel;
         data["user_id"] = 0;
@@ -189,6 +197,8 @@ Json WebviewCommit(const Call& call) {
     std::optional<Order> o = call.ctx.orders.Find(orderId);
     if (!o || o->server != "game")
         throw BadRequest{"no such order: " + orderId.substr(0, 64)};
+    if (o->paidOnQuery)
+        o = call.ctx.orders.SettlePaidOnQuery(o->key, call.now);
     call.ctx.orders.RecordCommit(o->key, call.TextOr("end_url", ""), call.TextOr("url_params", ""));
     bool paid = o->state == OrderState::PaySuccess;
     return {{"step", "complete"},
@@ -264,6 +274,8 @@ Json QueryOrderPayC(const Call& call) {
     std::optional<Order> o = call.ctx.orders.FindByAppOrderId("game", appOrderId);
     if (!o)
         throw BadRequest{"no such order: " + appOrderId.substr(0, 64)};
+    if (o->paidOnQuery)
+        o = call.ctx.orders.SettlePaidOnQuery(o->key, call.now);
     bool paid = o->state == OrderState::PaySuccess;
     Json recommend = CommodityJson(kMall[0], 0);
     return {{"id", 1},

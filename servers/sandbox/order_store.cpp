@@ -45,7 +45,7 @@ private:
 
 constexpr const char* kColumns =
     "key, server, app_order_id, charge_id, channel, method, amount, currency, user_id, state, leave_unpaid, "
-    "card_last4, helper_ran, created_at, pay_at, end_url, url_params, pay_status";
+    "card_last4, helper_ran, created_at, pay_at, end_url, url_params, pay_status, verify_code, paid_on_query";
 
 Order ReadOrder(const Statement& s) {
     Order o;
@@ -67,6 +67,8 @@ Order ReadOrder(const Statement& s) {
     o.endUrl = s.Text(15);
     o.urlParams = s.Text(16);
     o.payStatus = static_cast<int>(s.Int(17));
+    o.verifyCode = s.Text(18);
+    o.paidOnQuery = s.Int(19) != 0;
     return o;
 }
 
@@ -92,6 +94,9 @@ OrderStore::OrderStore(const std::string& path) {
              " created_at INTEGER NOT NULL DEFAULT 0, pay_at INTEGER NOT NULL DEFAULT 0,"
              " end_url TEXT NOT NULL DEFAULT '', url_params TEXT NOT NULL DEFAULT '',"
              " pay_status INTEGER NOT NULL DEFAULT -1)");
+        // Files written by an older sandbox lack the later columns.
+        AddColumnIfMissing("verify_code", "TEXT NOT NULL DEFAULT ''");
+        AddColumnIfMissing("paid_on_query", "INTEGER NOT NULL DEFAULT 0");
         Exec("CREATE INDEX IF NOT EXISTS orders_by_app ON orders(server, app_order_id)");
         Exec("CREATE TABLE IF NOT EXISTS nonces (nonce TEXT PRIMARY KEY, seen_at INTEGER NOT NULL)");
     } catch (...) {
@@ -103,6 +108,16 @@ OrderStore::OrderStore(const std::string& path) {
 
 OrderStore::~OrderStore() {
     sqlite3_close(db);
+}
+
+void OrderStore::AddColumnIfMissing(const char* column, const char* declaration) {
+    {
+        Statement info(db, "SELECT 1 FROM pragma_table_info('orders') WHERE name = ?1");
+        info.Bind(1, std::string(column));
+        if (info.Step() == SQLITE_ROW)
+            return;
+    }
+    Exec((std::string("ALTER TABLE orders ADD COLUMN ") + column + " " + declaration).c_str());
 }
 
 void OrderStore::Exec(const char* sql) {
@@ -119,8 +134,8 @@ bool OrderStore::Insert(const Order& o) {
     Statement s(
         db, "INSERT OR IGNORE INTO orders (key, server, app_order_id, charge_id, channel, method, amount,"
             " currency, user_id, state, leave_unpaid, card_last4, helper_ran, created_at, pay_at, end_url,"
-            " url_params, pay_status) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14,"
-            " ?15, ?16, ?17, ?18)");
+            " url_params, pay_status, verify_code, paid_on_query) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+            " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
     s.Bind(1, o.key).Bind(2, o.server).Bind(3, o.appOrderId).Bind(4, o.chargeId).Bind(5, o.channel);
     s.Bind(6, o.method).Bind(7, o.amount).Bind(8, o.currency).Bind(9, o.userId);
     s.Bind(10, static_cast<std::int64_t>(o.state)).Bind(11, std::int64_t{o.leaveUnpaid ? 1 : 0});
@@ -129,6 +144,7 @@ bool OrderStore::Insert(const Order& o) {
         .Bind(14, o.createdAt)
         .Bind(15, o.payAt);
     s.Bind(16, o.endUrl).Bind(17, o.urlParams).Bind(18, std::int64_t{o.payStatus});
+    s.Bind(19, o.verifyCode).Bind(20, std::int64_t{o.paidOnQuery ? 1 : 0});
     if (s.Step() != SQLITE_DONE)
         throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
     return sqlite3_changes(db) == 1;
@@ -165,6 +181,18 @@ std::optional<Order> OrderStore::Settle(const std::string& key, OrderState state
             .Bind(2, static_cast<std::int64_t>(state))
             .Bind(3, now)
             .Bind(4, std::int64_t{helperRan ? 1 : 0});
+        if (s.Step() != SQLITE_DONE)
+            throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    }
+    return Find(key);
+}
+
+std::optional<Order> OrderStore::SettlePaidOnQuery(const std::string& key, std::int64_t now) {
+    {
+        std::lock_guard lock(mutex);
+        Statement s(db, "UPDATE orders SET state = 3, pay_at = ?2"
+                        " WHERE key = ?1 AND paid_on_query = 1 AND state IN (0, 1)");
+        s.Bind(1, key).Bind(2, now);
         if (s.Step() != SQLITE_DONE)
             throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
     }

@@ -32,7 +32,9 @@ struct Order {
     OrderState state = OrderState::Paying;
     bool leaveUnpaid = false; // Pay on the checkout page leaves it unpaid
     std::string cardLast4;    // the only card data kept
-    bool helperRan = false;   // the checkout page's injected script ran before Pay
+    bool helperRan = false;   // the card verification page was passed (only the injected script can)
+    std::string verifyCode;   // one-time code of the card verification page; empty: no such page
+    bool paidOnQuery = false; // settled as paid by its first query or commit (paid outside the game)
     std::int64_t createdAt = 0;
     std::int64_t payAt = 0;
     std::string endUrl; // what the commit reported
@@ -55,6 +57,9 @@ public:
     // Moves an open order (Creat or Paying) to state; settled orders stay as they are. Returns the
     // order as it is afterwards, or nothing when there is no such order.
     std::optional<Order> Settle(const std::string& key, OrderState state, std::int64_t now, bool helperRan);
+    // Settles an open order that was paid outside the game (paidOnQuery) as paid; returns the
+    // order as it is afterwards.
+    std::optional<Order> SettlePaidOnQuery(const std::string& key, std::int64_t now);
     // Sets the state whatever it was (the admin control).
     bool ForceState(const std::string& key, OrderState state, std::int64_t now);
     void RecordCommit(const std::string& key, const std::string& endUrl, const std::string& urlParams);
@@ -66,6 +71,7 @@ public:
 
 private:
     void Exec(const char* sql);
+    void AddColumnIfMissing(const char* column, const char* declaration);
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
 };

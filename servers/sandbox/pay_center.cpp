@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "checkout_pages.h"
 #include "foundation/crypto/aes_tool.h"
 #include "foundation/crypto/base64.h"
 #include "wire_signatures.h"
@@ -79,7 +80,7 @@ bool LuhnValid(const std::string& digits) {
 }
 
 Json MonitorJson(const std::string& key) {
-    return {{"sub_string", {"/checkout/" + key + "/paid", "/checkout/" + key + "/cancelled"}}};
+    return {{"sub_string", CheckoutEndMarkers(key)}};
 }
 
 // The launch step: a scenario's, else the default of the channel.
@@ -93,8 +94,10 @@ bool Settled(OrderState s) {
 
 // Creates the order of a launch, or finds the one an earlier attempt with the same app_order_id
 // made (a retried launch must not make a second order).
+// A card order launched for the web view gets a 3-D Secure page, which only its page script can
+// pass.
 Order LaunchOrder(const Call& call, const std::string& channel, double amount, const std::string& currency,
-                  const std::string& cardLast4) {
+                  const std::string& cardLast4, bool verified = false) {
     std::string appOrderId = call.RequireText("app_order_id", 128);
     if (auto existing = call.ctx.orders.FindByAppOrderId("paycenter", appOrderId)) {
         if (existing->channel != channel || std::fabs(existing->amount - amount) > 1e-9 ||
@@ -111,7 +114,10 @@ Order LaunchOrder(const Call& call, const std::string& channel, double amount, c
     o.userId = call.userId;
     o.state = OrderState::Paying;
     o.leaveUnpaid = call.rule && call.rule->unpaid;
+    o.paidOnQuery = call.rule && call.rule->paidOnQuery;
     o.cardLast4 = cardLast4;
+    if (verified)
+        o.verifyCode = NewVerificationCode();
     o.createdAt = call.now;
     for (int attempt = 0; attempt < 8; ++attempt) {
         o.key = "PC" + RandomDigits(18);
@@ -153,12 +159,14 @@ Json LaunchPaypal(const Call& call) {
 }
 
 Json Helpers(const Call& call, const Order& o) {
+    if (o.verifyCode.empty())
+        return Json::array();
     // The page script travels as Base64 text, encrypted under the application secret with an IV
     // of 16 characters sent in front of it: "IV#ciphertext".
     std::string iv = RandomAlnum(16);
     AESTool tool{call.ctx.settings.payCenterAppSecret, iv, AESTool::kModeCbc, AESTool::kPaddingPkcs7};
-    std::string content = iv + "#" + tool.Encrypt(Base64Encode(CheckoutHelperScript()));
-    return Json::array({{{"sub_string", "/checkout/" + o.key}, {"content", content}}});
+    std::string content = iv + "#" + tool.Encrypt(Base64Encode(CardVerificationScript(o.verifyCode)));
+    return Json::array({{{"sub_string", CardVerificationMarker(o.key)}, {"content", content}}});
 }
 
 Json LaunchCreditCard(const Call& call) {
@@ -189,7 +197,8 @@ Json LaunchCreditCard(const Call& call) {
         throw Refusal{PayCenterError::BadRequest, "email is not an e-mail address"};
 
     std::string step = StepFor(call);
-    Order o = LaunchOrder(call, "credit_card", amount, currency, number.substr(number.size() - 4));
+    Order o = LaunchOrder(call, "credit_card", amount, currency, number.substr(number.size() - 4),
+                          step == "webview");
     if (Settled(o.state))
         step = "complete";
     o = ApplyStep(call, o, step);
@@ -229,6 +238,8 @@ Json QueryOrder(const Call& call) {
             throw Refusal{PayCenterError::BadRequest, "pay_status must be a whole number"};
         call.ctx.orders.RecordPayStatus(o->key, static_cast<int>(payStatus));
     }
+    if (o->paidOnQuery)
+        o = call.ctx.orders.SettlePaidOnQuery(o->key, call.now);
     bool paid = o->state == OrderState::PaySuccess;
     return {{"request_id", "req_" + RandomAlnum(20)}, {"order_no", o->key},
             {"app_order_id", o->appOrderId},          {"currency", o->currency},
@@ -249,10 +260,6 @@ Json Merchant(const Call& call) {
 std::string PayCenterErrorBody(int errorCode, const std::string& message) {
     Json body = {{"info", ""}, {"status", 0}, {"error", {{"error_code", errorCode}, {"error_msg", message}}}};
     return body.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string CheckoutHelperScript() {
-    return "function all(){var f=document.getElementById('kt-helper');if(f){f.value='1';}}";
 }
 
 Answer PayCenter::Handle(const IncomingRequest& in, const std::string& api, const ScenarioRule* rule) {

@@ -31,5 +31,3 @@ private:
 };
 
 std::string PayCenterErrorBody(int errorCode, const std::string& message);
-// The page script handed to card checkouts: it defines all(), which marks the page as helped.
-std::string CheckoutHelperScript();

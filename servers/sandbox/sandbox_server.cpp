@@ -134,6 +134,14 @@ struct SandboxServer::Impl {
                 return ShapedError(realm, 403, "the controls answer loopback callers only", now);
             return admin.Handle(in, path);
         }
+        if (path == "/favicon.ico") {
+            // Browsers ask for it beside every page; an empty answer keeps their logs quiet.
+            Answer icon;
+            icon.status = 204;
+            icon.contentType = "image/x-icon";
+            icon.summary = "no icon";
+            return icon;
+        }
         if (realm == Realm::Other)
             return ShapedError(realm, 404, "nothing here: " + path.substr(0, 200), now);
 

@@ -49,7 +49,7 @@ ScenarioRule RuleFromDoc(const json& doc) {
     if (!doc.is_object())
         throw std::invalid_argument("a scenario rule must be a JSON object");
     static const char* known[] = {"path",    "times",    "http_status",  "body", "delay_ms", "code",
-                                  "message", "compress", "risk_seconds", "step", "unpaid"};
+                                  "message", "compress", "risk_seconds", "step", "unpaid",   "paid_on_query"};
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         bool ok = false;
         for (const char* k : known)
@@ -78,6 +78,9 @@ ScenarioRule RuleFromDoc(const json& doc) {
         throw std::invalid_argument(
             "scenario field \"step\" must be complete, webview, browser or wait_form");
     r.unpaid = BoolField(doc, "unpaid");
+    r.paidOnQuery = BoolField(doc, "paid_on_query");
+    if (r.unpaid && r.paidOnQuery)
+        throw std::invalid_argument("scenario fields \"unpaid\" and \"paid_on_query\" exclude each other");
     return r;
 }
 
@@ -101,6 +104,8 @@ json RuleToDoc(const ScenarioRule& r) {
         doc["step"] = r.step;
     if (r.unpaid)
         doc["unpaid"] = true;
+    if (r.paidOnQuery)
+        doc["paid_on_query"] = true;
     return doc;
 }
 

@@ -80,7 +80,8 @@ bool ParseQuery(std::string_view query, WireRequest& req) {
             WireParam p;
             // Keys and values are percent-encoded as in any query ("&" arrives as "%26").
             if (!FormDecode(piece.substr(0, eq), p.key) ||
-                !FormDecode(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1), p.value))
+                !FormDecode(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1),
+                            p.value))
                 return false;
             // The signed form of a value: "&" written as "%26", as the caller signed values
             // under keys containing "picture".

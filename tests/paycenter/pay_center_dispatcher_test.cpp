@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "checkout_pages.h"
 #include "foundation/crypto/base64.h"
 #include "net/client_fixture.h"
 #include "pay_center.h"
@@ -169,9 +170,10 @@ TEST_F(PayCenterTest, CardLaunchHandsOutItsPageScriptEncryptedUnderTheSecret) {
     const auto scripts = launch.data.HelperToJavaScript();
     ASSERT_TRUE(scripts);
     ASSERT_EQ(scripts->size(), 1u);
-    EXPECT_EQ((*scripts)[0].sub_string, "/checkout/" + launch.data.order_no);
+    EXPECT_EQ((*scripts)[0].sub_string, "/checkout/" + launch.data.order_no + "/3ds");
     // The page script travels as Base64, which the web view decodes before injecting it.
-    EXPECT_EQ(HelperFuncs::Base64StringToString((*scripts)[0].script), CheckoutHelperScript());
+    EXPECT_EQ(HelperFuncs::Base64StringToString((*scripts)[0].script),
+              CardVerificationScript(sandbox->Context().orders.Find(launch.data.order_no)->verifyCode));
 }
 
 TEST_F(PayCenterTest, CompleteStepSettlesAtOnceAndTheQueryReportsItPaid) {

@@ -21,7 +21,8 @@ protected:
             return {};
         EXPECT_EQ(page->status, 200);
         std::smatch m;
-        std::regex form("<form method=\"post\" action=\"([^\"]+)\" id=\"kt-" + button + "-form\">");
+        std::regex form("<form method=\"post\" action=\"([^\"]+)\" id=\"kt-" + button +
+                        "-form\"><button type=\"submit\" id=\"" + button + "\">");
         if (!std::regex_search(page->body, m, form)) {
             ADD_FAILURE() << "no " << button << " button on\n" << page->body;
             return {};
@@ -113,7 +114,7 @@ TEST_F(CheckoutTest, ASettledOrderStaysSettled) {
     EXPECT_EQ(Commit(key, "")["status"], 3) << "a paid order cannot be cancelled afterwards";
     auto page = client->Get(("/checkout/" + key).c_str());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->body.find("kt-pay-form"), std::string::npos) << "no Pay button on a settled order";
+    EXPECT_EQ(page->body.find("id=\"pay\""), std::string::npos) << "no Pay button on a settled order";
 }
 
 TEST_F(CheckoutTest, UnpaidScenarioLeavesTheOrderPayingAfterPay) {
@@ -127,17 +128,6 @@ TEST_F(CheckoutTest, UnpaidScenarioLeavesTheOrderPayingAfterPay) {
     json card = Pay("payments/credit_card", CardLaunch("unpaid-card"))["data"];
     EXPECT_EQ(card["step"], "complete");
     EXPECT_EQ(QueryOrder(card["order_no"])["data"]["status"], 1);
-}
-
-TEST_F(CheckoutTest, CardPageRecordsThatItsInjectedScriptRan) {
-    json card = Pay("payments/credit_card", CardLaunch("helped-card"))["data"];
-    // The script sets the hidden field to 1 before Pay; a plain walk sends what it would.
-    Walk(card["url"], "pay", "kt-helper=1");
-    auto order = server->Context().orders.Find(card["order_no"]);
-    ASSERT_TRUE(order);
-    EXPECT_TRUE(order->helperRan);
-    EXPECT_EQ(order->cardLast4, "1111");
-    EXPECT_EQ(QueryOrder(card["order_no"])["data"]["status"], 3);
 }
 
 TEST_F(CheckoutTest, PagesOfNoOrderOrTheWrongMethodAreRefused) {

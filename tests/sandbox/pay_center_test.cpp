@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "checkout_pages.h"
 #include "foundation/crypto/aes_tool.h"
 #include "foundation/crypto/base64.h"
 #include "pay_center.h"
@@ -178,9 +179,10 @@ TEST_F(SandboxTest, CardHelpersDecryptUnderTheAppSecretToBase64Scripts) {
     AESTool tool{Keys().appSecret, iv, AESTool::kModeCbc, AESTool::kPaddingPkcs7};
     std::string script = HelperFuncs::Base64StringToString(tool.Decipher(content.substr(hash + 1)));
     EXPECT_NE(script.find("function all"), std::string::npos) << script;
-    std::string url = launch["data"]["url"];
-    EXPECT_NE(url.find(std::string(helpers[0]["sub_string"])), std::string::npos)
-        << "the script is meant for the checkout page";
+    std::string orderNo = launch["data"]["order_no"];
+    EXPECT_EQ(helpers[0]["sub_string"], "/checkout/" + orderNo + "/3ds")
+        << "the script is meant for the 3-D Secure page";
+    EXPECT_EQ(script, CardVerificationScript(server->Context().orders.Find(orderNo)->verifyCode));
 }
 
 TEST_F(SandboxTest, CardDetailsAreChecked) {

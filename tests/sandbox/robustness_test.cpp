@@ -53,7 +53,7 @@ protected:
         seeds.push_back({"GET", "/index.php?index=get_time", "", ""});
         seeds.push_back({"GET", "/checkout/" + orderId, "", ""});
         seeds.push_back(
-            {"POST", "/checkout/" + orderId + "/pay", "application/x-www-form-urlencoded", "kt-helper=1"});
+            {"POST", "/checkout/" + orderId + "/pay", "application/x-www-form-urlencoded", "code=1"});
         seeds.push_back({"POST", "/api/charge/mall", "multipart/form-data; boundary=XyZ",
                          "--XyZ\r\nContent-Disposition: form-data; name=\"timestamp\"\r\n\r\n1\r\n--XyZ\r\n"
                          "Content-Disposition: form-data; name=\"file\"; "

@@ -92,6 +92,7 @@ TEST_F(SandboxTest, AdminControlsRefuseRulesTheyCannotUse) {
         R"({"path": "/api/x", "delay_ms": -5})",
         R"({"path": "/api/x", "step": "teleport"})",
         R"({"path": "/api/x", "unpaid": "yes"})",
+        R"({"path": "/api/x", "unpaid": true, "paid_on_query": true})",
         R"({"path": "/api/x", "colour": "red"})",
         R"([{"path": "/api/x"}, 7])",
     };
