@@ -62,7 +62,8 @@ BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::printf("Targets: BM_SaveDatabase and BM_LoadDatabase under 1000 us each (30 floors, 150 managers, 20 items)\n");
+    std::printf("Targets: BM_SaveDatabase and BM_LoadDatabase under 1000 us each (30 floors, 150 managers, "
+                "20 items)\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

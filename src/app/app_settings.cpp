@@ -36,5 +36,9 @@ namespace {
 AppSettings g_settings;
 }
 
-const AppSettings& GetAppSettings() { return g_settings; }
-void SetAppSettings(const AppSettings& settings) { g_settings = settings; }
+const AppSettings& GetAppSettings() {
+    return g_settings;
+}
+void SetAppSettings(const AppSettings& settings) {
+    g_settings = settings;
+}

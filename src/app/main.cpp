@@ -27,7 +27,9 @@
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
-void OnStopSignal(int) { g_stopSignal = 1; }
+void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path);
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<Configuration> configuration;
     AppSettings settings;
     try {
-        configuration = std::make_unique<Configuration>(LoadConfiguration(contentDir + "/configuration.json"));
+        configuration =
+            std::make_unique<Configuration>(LoadConfiguration(contentDir + "/configuration.json"));
         settings = LoadAppSettings(contentDir + "/settings.json");
     } catch (const std::exception& e) {
         return Fail(e.what());
@@ -166,7 +169,8 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, OnStopSignal);
 
         engine.LoadScene("Loading");
-        const std::int64_t secondsFrames = cl->seconds ? static_cast<std::int64_t>(*cl->seconds * 60.0 + 0.5) : -1;
+        const std::int64_t secondsFrames =
+            cl->seconds ? static_cast<std::int64_t>(*cl->seconds * 60.0 + 0.5) : -1;
         std::int64_t gameFrames = 0;
         bool scripted = !cl->scriptFile.empty();
         // After each frame: count the game scene's frames, play the script, watch for signals.

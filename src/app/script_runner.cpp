@@ -69,8 +69,8 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
     return true;
 }
 
-bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host, const std::string& name,
-                      std::string& error, bool& quitNow) {
+bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host,
+                      const std::string& name, std::string& error, bool& quitNow) {
     using namespace platform;
     auto fail = [&](const std::string& why) {
         error = name + ":" + std::to_string(cmd.line) + ": " + why;

@@ -26,7 +26,7 @@ struct ScriptCommand {
 
 // What the script needs from the run that hosts it.
 struct ScriptHost {
-    std::function<void(double seconds)> away;       // time in the background
+    std::function<void(double seconds)> away; // time in the background
     std::function<bool(const std::string& file)> shot;
     std::function<void()> quit;
 };
@@ -35,6 +35,7 @@ struct ScriptHost {
 bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error);
 
-// Runs one command other than wait (the player counts those frames); false with a message naming the line in error.
-bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host, const std::string& name,
-                      std::string& error, bool& quitNow);
+// Runs one command other than wait (the player counts those frames); false with a message naming the line in
+// error.
+bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host,
+                      const std::string& name, std::string& error, bool& quitNow);

@@ -23,7 +23,9 @@ std::string GetFileStreamingAssetsPath(const std::string& filename) {
     return "file:///" + path + "/" + filename;
 }
 
-std::string FixLocalPhotoPath(const std::string& _flie) { return _flie; }
+std::string FixLocalPhotoPath(const std::string& _flie) {
+    return _flie;
+}
 
 platform::Vec3 GetUIToWordPos(const platform::GameObject& uiObj) {
     const platform::Vec3 world = uiObj.WorldPosition();
@@ -34,8 +36,8 @@ platform::Vec3 GetUIToWordPos(const platform::GameObject& uiObj) {
 
 platform::Vec3 GetWorldToUIPos(platform::Vec3 worldPosition, const platform::GameObject& rt) {
     const platform::Vec3 screen = WorldToScreenPoint(worldPosition);
-    platform::Vec3 p{screen.x - static_cast<float>(ScreenWidth / 2), screen.y - static_cast<float>(ScreenHeight / 2),
-                     0};
+    platform::Vec3 p{screen.x - static_cast<float>(ScreenWidth / 2),
+                     screen.y - static_cast<float>(ScreenHeight / 2), 0};
     auto shift = [](float pivot, float size) {
         if (pivot == 1.0f)
             return size * 0.5f;

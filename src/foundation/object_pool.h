@@ -11,8 +11,8 @@
 class ObjectPool : public Singleton<ObjectPool> {
 public:
     // A copy of the template at a world position, under parent (the scene root when null).
-    static platform::GameObject* Spawn(const platform::Prefab& prefab, platform::Vec3 position, float rotation,
-                                       platform::GameObject* parent = nullptr);
+    static platform::GameObject* Spawn(const platform::Prefab& prefab, platform::Vec3 position,
+                                       float rotation, platform::GameObject* parent = nullptr);
     static void Despawn(platform::GameObject* object);
     static void Prespawn(const platform::Prefab& prefab, int count, platform::GameObject* parent = nullptr);
 

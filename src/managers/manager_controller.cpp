@@ -180,9 +180,13 @@ void ManagerController::RestartPhase(platform::TaskId& handle, platform::Task ph
         handle = id;
 }
 
-void ManagerController::StartCooldown() { RestartPhase(cooldown, Cooldown(), ManagerState::Cooldown); }
+void ManagerController::StartCooldown() {
+    RestartPhase(cooldown, Cooldown(), ManagerState::Cooldown);
+}
 
-void ManagerController::StartBoosting() { RestartPhase(boosting, Boosting(), ManagerState::Boosting); }
+void ManagerController::StartBoosting() {
+    RestartPhase(boosting, Boosting(), ManagerState::Boosting);
+}
 
 void ManagerController::StopTasks() {
     if (cooldown)

@@ -6,7 +6,9 @@ namespace platform {
 
 Behaviour::~Behaviour() = default;
 
-bool Behaviour::IsActiveAndEnabled() const { return isEnabled && gameObject().ActiveInHierarchy(); }
+bool Behaviour::IsActiveAndEnabled() const {
+    return isEnabled && gameObject().ActiveInHierarchy();
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (isEnabled == on)
@@ -28,10 +30,16 @@ void Behaviour::SetEnabled(bool on) {
     }
 }
 
-TaskId Behaviour::StartCoroutine(Task task) { return engine().StartTask(this, std::move(task)); }
+TaskId Behaviour::StartCoroutine(Task task) {
+    return engine().StartTask(this, std::move(task));
+}
 
-void Behaviour::StopCoroutine(TaskId id) { engine().StopTask(id); }
+void Behaviour::StopCoroutine(TaskId id) {
+    engine().StopTask(id);
+}
 
-void Behaviour::StopAllCoroutines() { engine().StopTasksOf(this); }
+void Behaviour::StopAllCoroutines() {
+    engine().StopTasksOf(this);
+}
 
 } // namespace platform

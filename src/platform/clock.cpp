@@ -11,14 +11,18 @@ static double MonotonicSeconds() {
 
 RealClock::RealClock() : startMonotonic(MonotonicSeconds()) {}
 
-double RealClock::RealtimeSinceStartup() const { return MonotonicSeconds() - startMonotonic; }
+double RealClock::RealtimeSinceStartup() const {
+    return MonotonicSeconds() - startMonotonic;
+}
 
 double RealClock::UnixTime() const {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count() + wallOffset;
 }
 
-void RealClock::SetUnixTime(double t) { wallOffset += t - UnixTime(); }
+void RealClock::SetUnixTime(double t) {
+    wallOffset += t - UnixTime();
+}
 
 static Clock* g_active = nullptr;
 
@@ -27,6 +31,8 @@ Clock& ActiveClock() {
     return g_active ? *g_active : fallback;
 }
 
-void SetActiveClock(Clock* clock) { g_active = clock; }
+void SetActiveClock(Clock* clock) {
+    g_active = clock;
+}
 
 } // namespace platform

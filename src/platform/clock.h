@@ -13,8 +13,8 @@ public:
     // Called once per frame by the engine with the frame's unscaled length in seconds.
     virtual void Advance(double dt) = 0;
 
-    double GameTime() const { return gameTime; }        // seconds of scaled, unpaused play
-    double DeltaTime() const { return deltaTime; }      // scaled length of the current frame
+    double GameTime() const { return gameTime; }   // seconds of scaled, unpaused play
+    double DeltaTime() const { return deltaTime; } // scaled length of the current frame
     double UnscaledDeltaTime() const { return unscaledDeltaTime; }
     std::int64_t FrameCount() const { return frameCount; }
     double timeScale = 1.0;

@@ -72,13 +72,15 @@ std::optional<double> ParseDateTime(std::string_view s) {
     return FromLocal(t);
 }
 
-std::string NowText() { return FormatDateTime(ActiveClock().UnixTime()); }
+std::string NowText() {
+    return FormatDateTime(ActiveClock().UnixTime());
+}
 
 double ParseStampOrNow(std::string_view text, std::string_view what) {
     if (auto t = ParseDateTime(text))
         return *t;
-    std::string line = "Unreadable date-time \"" + std::string(text) + "\" in " + std::string(what) +
-                       "; counting it as now";
+    std::string line =
+        "Unreadable date-time \"" + std::string(text) + "\" in " + std::string(what) + "; counting it as now";
     LogLine(LogLevel::Warning, line);
     return ActiveClock().UnixTime();
 }

@@ -9,8 +9,8 @@ namespace platform {
 
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    int dayOfWeek = 4;  // 0 = Sunday
-    int dayOfYear = 0;  // 0-based
+    int dayOfWeek = 4; // 0 = Sunday
+    int dayOfYear = 0; // 0-based
 };
 
 LocalDateTime ToLocal(double unixTime);

@@ -9,7 +9,9 @@ namespace platform {
 
 static Engine* g_current = nullptr;
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 Engine::Engine(Clock& clock)
     : clk(clock), sceneRoot(std::make_unique<GameObject>(*this, "Scene")),
@@ -93,7 +95,9 @@ GameObject* Engine::Find(std::string_view path) const {
     return persistentRoot->Find(path);
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes[name] = std::move(builder);
+}
 
 void Engine::LoadScene(const std::string& name) {
     auto it = scenes.find(name);
@@ -161,8 +165,8 @@ TaskId Engine::StartTask(Behaviour* owner, Task task) {
     if (!task.Valid())
         return 0;
     if (owner && !owner->IsActiveAndEnabled()) {
-        LogLine(LogLevel::Warning, "StartCoroutine on inactive object \"" + owner->gameObject().Path() +
-                                       "\" ignored");
+        LogLine(LogLevel::Warning,
+                "StartCoroutine on inactive object \"" + owner->gameObject().Path() + "\" ignored");
         return 0;
     }
     TaskId id = nextTaskId++;
@@ -249,13 +253,23 @@ void Engine::RunTasks() {
             leaf = leaf->child;
         bool due = false;
         switch (leaf->wait) {
-        case Task::WaitKind::None: due = true; break;
+        case Task::WaitKind::None:
+            due = true;
+            break;
         // Frame lengths summed in floating point land a hair short of a whole second; without the
         // slack every one-second timer would take one frame too many.
-        case Task::WaitKind::Seconds: due = now >= leaf->until - 1e-6 && frame >= leaf->frame; break;
-        case Task::WaitKind::Frame: due = frame >= leaf->frame; break;
-        case Task::WaitKind::Until: due = !leaf->predicate || leaf->predicate(); break;
-        case Task::WaitKind::Child: due = false; break;
+        case Task::WaitKind::Seconds:
+            due = now >= leaf->until - 1e-6 && frame >= leaf->frame;
+            break;
+        case Task::WaitKind::Frame:
+            due = frame >= leaf->frame;
+            break;
+        case Task::WaitKind::Until:
+            due = !leaf->predicate || leaf->predicate();
+            break;
+        case Task::WaitKind::Child:
+            due = false;
+            break;
         }
         if (due && tasks[i].root)
             ResumeTask(i);

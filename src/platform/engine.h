@@ -23,7 +23,7 @@ namespace platform {
 // A scene loading in the background; activation waits for allowSceneActivation.
 struct SceneLoad {
     std::string scene;
-    float progress = 0;           // 0 to 0.9 while loading, 1 when active
+    float progress = 0; // 0 to 0.9 while loading, 1 when active
     bool allowSceneActivation = true;
     bool isDone = false;
 };

@@ -9,7 +9,9 @@ namespace platform {
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return owner->engine(); }
+Engine& Component::engine() const {
+    return owner->engine();
+}
 
 GameObject::GameObject(Engine& engine, std::string objectName) : name(std::move(objectName)), eng(&engine) {}
 
@@ -118,7 +120,9 @@ void GameObject::PropagateActive(bool nowActive) {
     }
 }
 
-GameObject* GameObject::CreateChild(std::string childName) { return eng->CreateObject(std::move(childName), this); }
+GameObject* GameObject::CreateChild(std::string childName) {
+    return eng->CreateObject(std::move(childName), this);
+}
 
 std::unique_ptr<GameObject> GameObject::Detach() {
     if (!parent)
@@ -143,7 +147,8 @@ void GameObject::SetParent(GameObject* newParent, int index) {
         return; // roots are owned by the engine and never move
     parent = newParent;
     auto& sib = newParent->children;
-    std::size_t at = index < 0 ? sib.size() : std::min<std::size_t>(static_cast<std::size_t>(index), sib.size());
+    std::size_t at =
+        index < 0 ? sib.size() : std::min<std::size_t>(static_cast<std::size_t>(index), sib.size());
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive && activeSelf)

@@ -116,7 +116,8 @@ public:
                     return t;
         return nullptr;
     }
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         for (const auto& c : components)
             if (auto* t = dynamic_cast<T*>(c.get()))
                 out.push_back(t);

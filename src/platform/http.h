@@ -26,9 +26,9 @@ enum class HttpMethod { Get, Post };
 
 struct HttpFormField {
     std::string name;
-    std::string value;                // text, or the bytes of a binary field
-    bool binary = false;              // multipart file part
-    std::string fileName;             // for binary fields
+    std::string value;    // text, or the bytes of a binary field
+    bool binary = false;  // multipart file part
+    std::string fileName; // for binary fields
     std::string contentType = "application/octet-stream";
 };
 
@@ -41,7 +41,7 @@ struct HttpRequest {
     bool multipart = false;
     std::string rawBody;
     std::string rawContentType = "application/json";
-    double timeoutSeconds = 30.0;      // whole exchange
+    double timeoutSeconds = 30.0; // whole exchange
     double connectTimeoutSeconds = 10.0;
 };
 

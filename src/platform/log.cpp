@@ -13,9 +13,12 @@ void* g_sinkUser = nullptr;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
-    default: return "";
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[error] ";
+    default:
+        return "";
     }
 }
 } // namespace

@@ -14,11 +14,11 @@ class WebViewFactory;
 struct Services {
     Prefs* prefs = nullptr;
     HttpClient* http = nullptr;
-    Audio* audio = nullptr; // sound effects and music; none means silence
-    Ads* ads = nullptr;     // the advertising service; none: AdsControl starts house adverts
+    Audio* audio = nullptr;             // sound effects and music; none means silence
+    Ads* ads = nullptr;                 // the advertising service; none: AdsControl starts house adverts
     WebViewFactory* webViews = nullptr; // the embedded web view; none: no checkout can open
-    std::string dataDir;    // where the store and the log live
-    std::string contentDir; // the content folder (configuration.json, settings.json, shop.json)
+    std::string dataDir;                // where the store and the log live
+    std::string contentDir;             // the content folder (configuration.json, settings.json, shop.json)
 };
 
 Services& GetServices();

@@ -67,7 +67,9 @@ IconFrame::IconFrame(const SpriteCanvas& c, float edge) : edgeFactor(edge) {
     y = (static_cast<float>(c.Height()) - s) * 0.5f;
 }
 
-float IconFrame::Edge() const { return std::clamp(s * edgeFactor, 1.0f, 4.0f); }
+float IconFrame::Edge() const {
+    return std::clamp(s * edgeFactor, 1.0f, 4.0f);
+}
 
 Color Paint::At(float x, float y) const {
     switch (kind) {

@@ -112,7 +112,9 @@ struct IconFrame {
 };
 
 // r made larger by `by` on every side.
-inline Rect Grow(Rect r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+inline Rect Grow(Rect r, float by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
 
 // Turns a picture to shades of grey by luminance (alpha kept), for disabled faces.
 void Desaturate(PixelBuffer& pixels);

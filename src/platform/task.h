@@ -21,11 +21,11 @@ public:
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;                 // game time, for Seconds
-        std::int64_t frame = 0;           // frame number, for Frame
-        std::function<bool()> predicate;  // for Until
-        promise_type* child = nullptr;    // for Child
-        Handle parent;                    // who awaits this task, if it is a sub-task
+        double until = 0;                // game time, for Seconds
+        std::int64_t frame = 0;          // frame number, for Frame
+        std::function<bool()> predicate; // for Until
+        promise_type* child = nullptr;   // for Child
+        Handle parent;                   // who awaits this task, if it is a sub-task
         std::exception_ptr error;
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }

@@ -10,14 +10,20 @@ namespace platform {
 static bool PassesContentType(ContentType type, const std::string& text, int caret, char c) {
     switch (type) {
     case ContentType::IntegerNumber:
-        return std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && caret == 0 && text.find('-') == std::string::npos);
-    case ContentType::DecimalNumber:
-        return std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && text.find('.') == std::string::npos) ||
+        return std::isdigit(static_cast<unsigned char>(c)) ||
                (c == '-' && caret == 0 && text.find('-') == std::string::npos);
-    case ContentType::Pin: return std::isdigit(static_cast<unsigned char>(c));
-    case ContentType::Alphanumeric: return std::isalnum(static_cast<unsigned char>(c));
-    case ContentType::Name: return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '\'' || c == '-';
-    default: return c >= 0x20 || (c & 0x80);
+    case ContentType::DecimalNumber:
+        return std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && text.find('.') == std::string::npos) ||
+               (c == '-' && caret == 0 && text.find('-') == std::string::npos);
+    case ContentType::Pin:
+        return std::isdigit(static_cast<unsigned char>(c));
+    case ContentType::Alphanumeric:
+        return std::isalnum(static_cast<unsigned char>(c));
+    case ContentType::Name:
+        return std::isalpha(static_cast<unsigned char>(c)) || c == ' ' || c == '\'' || c == '-';
+    default:
+        return c >= 0x20 || (c & 0x80);
     }
 }
 

@@ -25,7 +25,7 @@ public:
     bool bold = false;
     bool richText = true;
     bool wrap = true;
-    bool outline = false; // a dark edge for text over busy pictures
+    bool outline = false;                          // a dark edge for text over busy pictures
     Color outlineColor{0.094f, 0.071f, 0.055f, 1}; // the edge's colour
     void SetText(std::string_view t) {
         if (text != t)
@@ -38,12 +38,12 @@ enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial };
 // A picture: a sprite drawn in code, looked up by name, tinted by colour, optionally filled.
 class Image : public Component {
 public:
-    std::string sprite;       // empty: a plain rectangle of `color`
+    std::string sprite; // empty: a plain rectangle of `color`
     Color color{1, 1, 1, 1};
     FillMethod fill = FillMethod::None;
-    float fillAmount = 1.0f;  // 0 to 1
+    float fillAmount = 1.0f; // 0 to 1
     bool raycastTarget = true;
-    float cornerRadius = 0;   // rounded rectangles for panels and buttons
+    float cornerRadius = 0; // rounded rectangles for panels and buttons
 };
 
 // A clickable area; the topmost active, interactable button under the pointer gets the click.
@@ -62,7 +62,16 @@ public:
     }
 };
 
-enum class ContentType : std::uint8_t { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
+enum class ContentType : std::uint8_t {
+    Standard,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin
+};
 
 // A text field: typed characters pass the content type, the filter and the limit.
 class InputField : public Component {
@@ -100,7 +109,7 @@ public:
     GameObject* content = nullptr;
     bool vertical = true;
     bool horizontal = false;
-    float offset = 0;   // pixels scrolled from the top (or left)
+    float offset = 0; // pixels scrolled from the top (or left)
     float scrollSensitivity = 60;
     // Moves by delta pixels, kept within the content.
     void ScrollBy(float delta);

@@ -20,7 +20,8 @@ TEST_P(CommandLineRefuses, WithAMessageNamingTheOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses,
-                         ::testing::Values(BadArgs{{"--bogus"}, "--bogus"}, BadArgs{{"--seconds"}, "--seconds"},
+                         ::testing::Values(BadArgs{{"--bogus"}, "--bogus"},
+                                           BadArgs{{"--seconds"}, "--seconds"},
                                            BadArgs{{"--seconds", "-1"}, "-1"},
                                            BadArgs{{"--seconds", "5x"}, "5x"},
                                            BadArgs{{"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
@@ -29,9 +30,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses,
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
-    auto cl = ParseCommandLine({"--headless", "--data-dir", "D", "--content", "C", "--seconds", "2.5", "--script",
-                                "s.txt", "--screenshot", "p.png", "--start-time", "2026-05-10 12:00:00"},
-                               error);
+    auto cl =
+        ParseCommandLine({"--headless", "--data-dir", "D", "--content", "C", "--seconds", "2.5", "--script",
+                          "s.txt", "--screenshot", "p.png", "--start-time", "2026-05-10 12:00:00"},
+                         error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
     EXPECT_EQ(cl->dataDir, "D");

@@ -19,14 +19,16 @@ namespace {
 using e2e::GameRun;
 using e2e::RunGame;
 
-std::string ReadSave(const fs::path& dir, const std::string& key) { return e2e::ReadStoredSave(dir, key); }
+std::string ReadSave(const fs::path& dir, const std::string& key) {
+    return e2e::ReadStoredSave(dir, key);
+}
 
 class GameBinary : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("kt-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
+              ("kt-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
@@ -66,8 +68,9 @@ TEST_F(GameBinary, NewGameLeavesItsDefaultsInTheStore) {
 }
 
 TEST_F(GameBinary, TimeAwayIsStampedIntoTheSave) {
-    GameRun r = RunGame("--headless --data-dir " + dir.string() + " --start-time \"2026-05-10 12:00:00\" --script " +
-                    Script("wait 1\naway 3600\nquit\n"));
+    GameRun r =
+        RunGame("--headless --data-dir " + dir.string() + " --start-time \"2026-05-10 12:00:00\" --script " +
+                Script("wait 1\naway 3600\nquit\n"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto save = nlohmann::json::parse(ReadSave(dir, config.general.dataName));
     EXPECT_EQ(save["restaurant"][0]["dateTime"], "2026-05-10 13:00:01");
@@ -76,8 +79,8 @@ TEST_F(GameBinary, TimeAwayIsStampedIntoTheSave) {
 TEST_F(GameBinary, ScreenshotShowsTheBalances) {
     fs::path shot = dir / "shot.png";
     GameRun r = RunGame("--headless --data-dir " + dir.string() + " --script " +
-                    Script("wait 0.5\nprint UI/TopBar/Cash/Value\nprint UI/TopBar/Diamond/Value\nshot " +
-                           shot.string() + "\n"));
+                        Script("wait 0.5\nprint UI/TopBar/Cash/Value\nprint UI/TopBar/Diamond/Value\nshot " +
+                               shot.string() + "\n"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(std::to_string(config.general.startDiamond)), std::string::npos) << r.output;
     ASSERT_TRUE(fs::exists(shot));

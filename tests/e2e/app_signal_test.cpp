@@ -24,8 +24,8 @@ namespace {
 class StopSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignal, SavesOnTheWayOut) {
-    const fs::path dir = fs::temp_directory_path() / ("kt-e2e-signal-" + std::to_string(GetParam()) + "-" +
-                                                      std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("kt-e2e-signal-" + std::to_string(GetParam()) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "content");
     // The shipped content with the periodic save off: only the quit notice can save the floor.
@@ -36,12 +36,14 @@ TEST_P(StopSignal, SavesOnTheWayOut) {
     settings["autoSaveSeconds"] = 0;
     std::ofstream(dir / "content" / "settings.json") << settings.dump(2);
     // Buy the first floor, say so, then keep running until the signal comes.
-    std::ofstream(dir / "script.txt") << "wait 1\ntap UI/Building/Viewport/Content/Barrier/Enable/UnlockCash\n"
-                                         "print UI/TopBar/Cash/Value\nwait 100000\n";
+    std::ofstream(dir / "script.txt")
+        << "wait 1\ntap UI/Building/Viewport/Content/Barrier/Enable/UnlockCash\n"
+           "print UI/TopBar/Cash/Value\nwait 100000\n";
 
-    std::vector<std::string> args = {KT_GAME_BINARY, "--headless", "--data-dir", (dir / "data").string(),
-                                     "--content", (dir / "content").string(), "--script",
-                                     (dir / "script.txt").string()};
+    std::vector<std::string> args = {KT_GAME_BINARY, "--headless",
+                                     "--data-dir",   (dir / "data").string(),
+                                     "--content",    (dir / "content").string(),
+                                     "--script",     (dir / "script.txt").string()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -29,13 +29,16 @@ inline GameRun RunCommand(const std::string& command) {
 }
 
 // The game with these arguments; its errors are part of the output.
-inline GameRun RunGame(const std::string& args) { return RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>&1"); }
+inline GameRun RunGame(const std::string& args) {
+    return RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>&1");
+}
 
 // The text stored under key in the game's store in dataDir; empty when there is none.
 inline std::string ReadStoredSave(const std::filesystem::path& dataDir, const std::string& key) {
     sqlite3* db = nullptr;
     std::string value;
-    if (sqlite3_open_v2((dataDir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2((dataDir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <string>
 
-#include "foundation/round_half_even.h"
 #include "binary_run.h"
+#include "foundation/round_half_even.h"
 #include "game_fixture.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +132,9 @@ TEST_F(FirstLoop, TheBalanceFollowsTheFormulasTapByTap) {
 
 // ---- the same loop in the binary ---------------------------------------------------------------
 
-std::string StoredSave(const fs::path& dir, const std::string& key) { return e2e::ReadStoredSave(dir, key); }
+std::string StoredSave(const fs::path& dir, const std::string& key) {
+    return e2e::ReadStoredSave(dir, key);
+}
 
 TEST(FirstLoopScript, ThePlayedScriptEndsOnTheBalanceOfTheFormulas) {
     const fs::path dir = fs::temp_directory_path() / ("kt-first-loop-" + std::to_string(::getpid()));

@@ -25,7 +25,9 @@ constexpr const char* kBarrier = "UI/Building/Viewport/Content/Barrier";
 
 using e2e::GameRun;
 
-GameRun Game(const std::string& args) { return e2e::RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>/dev/null"); }
+GameRun Game(const std::string& args) {
+    return e2e::RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>/dev/null");
+}
 
 // The stored save, read or replaced in the game's own store.
 std::string Stored(const fs::path& dir) {
@@ -133,7 +135,8 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 1,638,400; an advert
     // takes 60 s off and the rest (about 233 s) costs ceil(233 / 300 × 20) = 16 diamonds; the
     // boost 50 more.
-    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
+    EXPECT_EQ(Lines(run.output),
+              (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_TRUE(fs::exists(offlineShot));
 

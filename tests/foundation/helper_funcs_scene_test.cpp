@@ -68,7 +68,8 @@ TEST_F(SceneHelpers, ParentWithAComponentLooksAboveTheNodeOnly) {
 
 TEST_F(SceneHelpers, PackedFileAddressesAreFileUrls) {
     GetServices().contentDir = "/opt/kitchen-tower/content";
-    EXPECT_EQ(HelperFuncs::GetFileStreamingAssetsPath("shop.json"), "file:///opt/kitchen-tower/content/shop.json");
+    EXPECT_EQ(HelperFuncs::GetFileStreamingAssetsPath("shop.json"),
+              "file:///opt/kitchen-tower/content/shop.json");
     GetServices().contentDir.clear();
     EXPECT_EQ(HelperFuncs::FixLocalPhotoPath("/tmp/p.png"), "/tmp/p.png");
 }
