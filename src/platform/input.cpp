@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -168,22 +169,102 @@ void PointerInput::Focus(InputField* field) {
 }
 
 void PointerInput::TextInput(std::string_view utf8) {
-    InputField* f = focused.get();
-    if (f && f->gameObject().ActiveInHierarchy() && f->focused)
+    if (InputField* f = Editing())
         f->Type(utf8);
 }
 
 void PointerInput::Backspace() {
-    InputField* f = focused.get();
-    if (f && f->gameObject().ActiveInHierarchy() && f->focused)
+    if (InputField* f = Editing())
         BackspaceCharacter(*f);
+}
+
+namespace {
+
+const Form* FormOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (const Form* form = p->GetComponent<Form>())
+            return form;
+    return nullptr;
+}
+
+void CollectFields(GameObject& o, std::vector<InputField*>& out) {
+    if (!o.ActiveSelf() || o.IsDestroyed())
+        return;
+    if (InputField* f = o.GetComponent<InputField>())
+        out.push_back(f);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        CollectFields(*o.Child(i), out);
+}
+
+} // namespace
+
+InputField* PointerInput::Editing() const {
+    InputField* f = focused.get();
+    return f && f->focused && f->gameObject().ActiveInHierarchy() ? f : nullptr;
+}
+
+void PointerInput::Paste(std::string_view utf8) {
+    InputField* f = Editing();
+    if (!f)
+        return;
+    std::string keys;
+    keys.reserve(utf8.size());
+    for (char c : utf8)
+        if (c != '\r' && c != '\n' && c != '\t')
+            keys += c;
+    f->Type(keys);
+}
+
+void PointerInput::Delete() {
+    if (InputField* f = Editing())
+        f->Delete();
+}
+
+void PointerInput::CaretLeft() {
+    if (InputField* f = Editing())
+        f->MoveCaret(-1);
+}
+
+void PointerInput::CaretRight() {
+    if (InputField* f = Editing())
+        f->MoveCaret(1);
+}
+
+void PointerInput::CaretHome() {
+    if (InputField* f = Editing())
+        f->CaretHome();
+}
+
+void PointerInput::CaretEnd() {
+    if (InputField* f = Editing())
+        f->CaretEnd();
+}
+
+void PointerInput::Tab(bool back) {
+    InputField* f = Editing();
+    const Form* form = f ? FormOf(f->gameObject()) : nullptr;
+    if (!form)
+        return;
+    std::vector<InputField*> fields;
+    CollectFields(const_cast<GameObject&>(form->gameObject()), fields);
+    const auto it = std::find(fields.begin(), fields.end(), f);
+    if (fields.size() < 2 || it == fields.end())
+        return;
+    const std::size_t i = static_cast<std::size_t>(it - fields.begin());
+    const std::size_t n = fields.size();
+    Focus(fields[back ? (i + n - 1) % n : (i + 1) % n]);
 }
 
 void PointerInput::Enter() {
     InputField* f = focused.get();
     focused = nullptr;
-    if (f && f->focused)
-        f->EndEdit();
+    if (!f || !f->focused)
+        return;
+    const Form* form = FormOf(f->gameObject());
+    f->EndEdit();
+    Button* submit = form ? form->submit.get() : nullptr;
+    if (submit && submit->interactable && submit->gameObject().ActiveInHierarchy())
+        submit->Click();
 }
 
 bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) {

@@ -11,8 +11,11 @@
 //
 // A press and release on the same button clicks it. Moving a press more than dragThreshold
 // pixels inside a scroll view drags the view instead, and the release then clicks nothing. The
-// wheel scrolls the view under the pointer. Clicking an input field focuses it; text and the
-// Backspace and Enter keys go to the focused field, and Enter or a click elsewhere ends editing.
+// wheel scrolls the view under the pointer. Clicking an input field focuses it; text, pasted
+// text (each character through the field's filter, as if typed), Backspace, Delete and the caret
+// keys go to the focused field, and Enter or a click elsewhere ends editing. Inside a Form, Tab
+// and Shift+Tab move the focus to the next or previous field, and Enter clicks the form's
+// submit button when it can be clicked.
 #include <string>
 #include <string_view>
 
@@ -46,7 +49,16 @@ public:
     void Wheel(Vec2 p, float steps);
 
     void TextInput(std::string_view utf8);
+    // Types the text into the focused field key by key; line breaks and tabs are left out.
+    void Paste(std::string_view utf8);
     void Backspace();
+    void Delete();
+    void CaretLeft();
+    void CaretRight();
+    void CaretHome();
+    void CaretEnd();
+    // To the next field of the focused field's form (the previous one with back), round.
+    void Tab(bool back);
     void Enter();
 
     InputField* Focused() const { return focused.get(); }
@@ -54,6 +66,9 @@ public:
     bool Dragging() const { return dragging; }
 
 private:
+    // The focused field while it is shown and still being edited.
+    InputField* Editing() const;
+
     Engine& engine;
     bool pressed = false;
     bool dragging = false;

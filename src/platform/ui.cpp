@@ -28,6 +28,8 @@ static bool PassesContentType(ContentType type, const std::string& text, int car
 }
 
 void InputField::Type(std::string_view s) {
+    if (readOnly)
+        return;
     bool changed = false;
     for (char c : s) {
         caretPosition = std::clamp(caretPosition, 0, static_cast<int>(text.size()));
@@ -59,12 +61,46 @@ void InputField::SetText(std::string_view s) {
 }
 
 void InputField::Backspace() {
+    if (readOnly)
+        return;
     caretPosition = std::clamp(caretPosition, 0, static_cast<int>(text.size()));
     if (caretPosition == 0)
         return;
     text.erase(text.begin() + caretPosition - 1);
     --caretPosition;
     onValueChanged.Raise(text);
+}
+
+void InputField::Delete() {
+    if (readOnly)
+        return;
+    caretPosition = std::clamp(caretPosition, 0, static_cast<int>(text.size()));
+    const std::size_t at = static_cast<std::size_t>(caretPosition);
+    if (at >= text.size())
+        return;
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    text.erase(at, end - at);
+    onValueChanged.Raise(text);
+}
+
+void InputField::MoveCaret(int characters) {
+    int pos = std::clamp(caretPosition, 0, static_cast<int>(text.size()));
+    const auto continuation = [this](int i) {
+        return (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) & 0xC0) == 0x80;
+    };
+    for (; characters < 0 && pos > 0; ++characters) {
+        do
+            --pos;
+        while (pos > 0 && continuation(pos));
+    }
+    for (; characters > 0 && pos < static_cast<int>(text.size()); --characters) {
+        do
+            ++pos;
+        while (pos < static_cast<int>(text.size()) && continuation(pos));
+    }
+    caretPosition = pos;
 }
 
 std::string InputField::DisplayText() const {

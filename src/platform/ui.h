@@ -79,6 +79,7 @@ public:
     std::string text;
     std::string placeholder;
     int characterLimit = 0; // 0: no limit
+    bool readOnly = false;  // shows and focuses, but takes no typing, deleting or pasting
     ContentType contentType = ContentType::Standard;
     // Called for every typed character with the text so far and the caret; returns the
     // character to insert, or '\0' to drop it.
@@ -95,12 +96,26 @@ public:
     // Replaces the whole text (no per-character checks), as code setting the field does.
     void SetText(std::string_view s);
     void Backspace();
+    // Removes the character after the caret.
+    void Delete();
+    // Moves the caret by whole UTF-8 characters (negative: to the left), or to either end.
+    void MoveCaret(int characters);
+    void CaretHome() { caretPosition = 0; }
+    void CaretEnd() { caretPosition = static_cast<int>(text.size()); }
     void EndEdit() {
         focused = false;
         onEndEdit.Raise(text);
     }
     // The text as shown (dots for passwords and PINs).
     std::string DisplayText() const;
+};
+
+// The fields of a form: Tab and Shift+Tab move between the active input fields under the object
+// that holds it (in drawing order), and Enter in one of them clicks `submit` when that button
+// is shown and interactable.
+class Form : public Component {
+public:
+    Ref<Button> submit;
 };
 
 // A scrolling view: its own rectangle is the viewport, `content` the child that moves.

@@ -206,6 +206,96 @@ TEST_F(InputTest, InputFieldFocusTypingAndEndingTheEdit) {
     EXPECT_EQ(clicks, (Names{"Ok"}));
 }
 
+TEST_F(InputTest, CaretKeysDeleteAndPasteEditAtTheCaret) {
+    GameObject* o = Box("Code", screen, 0, 0, 300, 60);
+    auto* field = o->AddComponent<InputField>();
+    // Digits only, as a validated field filters them.
+    field->onValidateInput = [](const std::string&, int, char c) { return c >= '0' && c <= '9' ? c : '\0'; };
+    Click({10, 10});
+    input.TextInput("1234");
+    input.CaretHome();
+    input.Delete();
+    EXPECT_EQ(field->text, "234");
+    input.CaretRight();
+    input.TextInput("9");
+    EXPECT_EQ(field->text, "2934");
+    input.CaretEnd();
+    input.CaretLeft();
+    input.Backspace();
+    EXPECT_EQ(field->text, "294");
+    input.CaretEnd();
+    input.Delete(); // nothing after the caret
+    EXPECT_EQ(field->text, "294");
+    // Each pasted character goes through the filter; line breaks never reach the field.
+    input.Paste("5 6-7\r\n8");
+    EXPECT_EQ(field->text, "2945678");
+    field->readOnly = true;
+    input.Paste("1");
+    input.TextInput("1");
+    input.Backspace();
+    input.Delete();
+    EXPECT_EQ(field->text, "2945678");
+}
+
+TEST_F(InputTest, CaretMovesOverWholeCharacters) {
+    GameObject* o = Box("Name", screen, 0, 0, 300, 60);
+    auto* field = o->AddComponent<InputField>();
+    Click({10, 10});
+    input.TextInput("a\xC3\xAB"
+                    "b");
+    input.CaretLeft();
+    input.CaretLeft();
+    EXPECT_EQ(field->caretPosition, 1);
+    input.CaretRight();
+    EXPECT_EQ(field->caretPosition, 3);
+    input.CaretLeft();
+    input.Delete();
+    EXPECT_EQ(field->text, "ab");
+}
+
+TEST_F(InputTest, TabWalksTheFormAndEnterClicksItsSubmitButtonWhenItCan) {
+    GameObject* formObject = Box("Form", screen, 0, 0, 540, 600);
+    auto* form = formObject->AddComponent<Form>();
+    std::vector<InputField*> fields;
+    for (int i = 0; i < 3; ++i)
+        fields.push_back(
+            Box("F" + std::to_string(i), formObject, 0, 70.0f * i, 300, 60)->AddComponent<InputField>());
+    GameObject* hidden = Box("Hidden", formObject, 0, 300, 300, 60);
+    hidden->AddComponent<InputField>();
+    hidden->SetActive(false);
+    Button* ok = MakeButton("Ok", formObject, 0, 400, 100, 50);
+    form->submit = ok;
+    GameObject* outside = Box("Outside", screen, 0, 700, 300, 60);
+    auto* lone = outside->AddComponent<InputField>();
+
+    Click({10, 10});
+    ASSERT_EQ(input.Focused(), fields[0]);
+    input.Tab(false);
+    EXPECT_EQ(input.Focused(), fields[1]);
+    EXPECT_FALSE(fields[0]->focused);
+    input.Tab(false);
+    input.Tab(false); // round past the hidden field to the first
+    EXPECT_EQ(input.Focused(), fields[0]);
+    input.Tab(true);
+    EXPECT_EQ(input.Focused(), fields[2]);
+
+    ok->interactable = false;
+    input.Enter();
+    EXPECT_TRUE(clicks.empty()) << "a disabled submit button is not clicked";
+    EXPECT_EQ(input.Focused(), nullptr);
+    Click({10, 150});
+    ok->interactable = true;
+    input.Enter();
+    EXPECT_EQ(clicks, (Names{"Ok"}));
+
+    // A field outside any form: Tab stays, Enter only ends the edit.
+    Click({10, 710});
+    input.Tab(false);
+    EXPECT_EQ(input.Focused(), lone);
+    input.Enter();
+    EXPECT_EQ(clicks, (Names{"Ok"}));
+}
+
 TEST_F(InputTest, TapAtPathChecksWhatAPlayerCouldTap) {
     GameObject* panel = Box("Panel", screen, 0, 0, 540, 960);
     MakeButton("Buy", panel, 0, 0, 100, 50);

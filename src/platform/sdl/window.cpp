@@ -44,6 +44,60 @@ Vec2 ToPicture(SDL_Renderer* r, float windowX, float windowY) {
     return {x, y};
 }
 
+// The editing keys of a focused field; letters come as text input instead.
+void HandleKey(PointerInput& input, const SDL_Keysym& key) {
+    const bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (key.sym) {
+    case SDLK_BACKSPACE:
+        input.Backspace();
+        break;
+    case SDLK_DELETE:
+        input.Delete();
+        break;
+    case SDLK_LEFT:
+        input.CaretLeft();
+        break;
+    case SDLK_RIGHT:
+        input.CaretRight();
+        break;
+    case SDLK_HOME:
+        input.CaretHome();
+        break;
+    case SDLK_END:
+        input.CaretEnd();
+        break;
+    case SDLK_TAB:
+        input.Tab((key.mod & KMOD_SHIFT) != 0);
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        input.Enter();
+        break;
+    case SDLK_v:
+        if (ctrl && input.Focused() && SDL_HasClipboardText()) {
+            if (char* text = SDL_GetClipboardText()) {
+                input.Paste(text);
+                SDL_free(text);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Text input (and the on-screen keyboard where there is one) runs only while a field is focused.
+void FollowFocus(const PointerInput& input, bool& textInputOn) {
+    const bool want = input.Focused() != nullptr;
+    if (want == textInputOn)
+        return;
+    textInputOn = want;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
 } // namespace
 
 bool HasDisplay(std::string* why) {
@@ -105,7 +159,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                                             SpriteRegistry::Default(), &why);
     if (!parts.renderer)
         return fail(why);
-    SDL_StartTextInput();
+    // SDL starts with text input on; it follows the focused field from here.
+    SDL_StopTextInput();
+    bool textInputOn = false;
 
     PointerInput input(engine);
     const double step = 1.0 / std::clamp(engine.targetFrameRate > 0 ? engine.targetFrameRate : 60, 10, 240);
@@ -195,10 +251,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             input.TextInput(e.text.text);
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE)
-                input.Backspace();
-            else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                input.Enter();
+            HandleKey(input, e.key.keysym);
             break;
         default:
             break;
@@ -212,6 +265,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             handle(e);
         while (SDL_PollEvent(&e))
             handle(e);
+        FollowFocus(input, textInputOn);
         if (quit || engine.QuitRequested()) {
             engine.NotifyQuit();
             break;
