@@ -29,6 +29,11 @@ AppSettings LoadAppSettings(const std::string& path) {
         s.timeServerUrl = j["timeServerUrl"].get<std::string>();
     if (j.contains("marketURL") && j["marketURL"].is_string())
         s.marketURL = j["marketURL"].get<std::string>();
+    if (j.contains("checkoutDeveloperPanel")) {
+        if (!j["checkoutDeveloperPanel"].is_boolean())
+            throw std::runtime_error(path + ": checkoutDeveloperPanel must be true or false");
+        s.checkoutDeveloperPanel = j["checkoutDeveloperPanel"].get<bool>();
+    }
     return s;
 }
 

@@ -7,6 +7,9 @@ struct AppSettings {
     double loadingSeconds = 3;
     std::string timeServerUrl;
     std::string marketURL;
+    // The developer's checkout: the address goes to the system browser and a panel with a Commit
+    // button stands in for the web view.
+    bool checkoutDeveloperPanel = false;
 };
 
 // Reads the file; a missing or broken file throws std::runtime_error naming file and field.

@@ -2,7 +2,10 @@
 
 #include "app/app_settings.h"
 #include "app/main_screen.h"
+#include "deposit/deposit_info_ui.h"
+#include "deposit/purchase_recovery.h"
 #include "deposit/waitting_ui.h"
+#include "deposit/web_view_canvas.h"
 #include "economy/building_view.h"
 #include "economy/game_manager.h"
 #include "economy/upgrade_popup.h"
@@ -51,6 +54,8 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     engine.CreateObject("FunctionDefine", &root)->AddComponent<FunctionDefine>();
     engine.CreateObject("HttpManager", &root)->AddComponent<NetWork::HttpManager>();
     engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
+    // Settles a purchase the last run left in flight.
+    BuildPurchaseRecovery(root);
 
     GameObject* canvas = BuildCanvas(engine, root);
     auto* bg = canvas->AddComponent<Image>();
@@ -76,6 +81,9 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     // everything else.
     BuildSettingPopup(*canvas);
     BuildRatingPopup(*canvas, GetAppSettings().marketURL);
+    // The deposit screen and the checkout over it, above the popups and below the notices.
+    BuildDepositInfoUI(*canvas);
+    BuildWebViewCanvas(*canvas, GetAppSettings().checkoutDeveloperPanel);
     BuildWaittingUI(*canvas);
     BuildNotificationUI(*canvas);
 }

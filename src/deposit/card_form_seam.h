@@ -1,0 +1,16 @@
+#pragma once
+// Where the deposit flow reaches the card form without depending on it: the card form fills
+// these in when its screen is made (and empties them when it goes). Unset, the card channel
+// only logs that the form is not available.
+#include <functional>
+
+namespace NetWork {
+struct Commodity;
+}
+
+struct CardFormSeam {
+    // Opens the card form with the pack (CreditCardUI::Show).
+    static inline std::function<void(const NetWork::Commodity&)> Show;
+    // Hides the card form after its checkout was paid (CreditCardUI::CloseUI).
+    static inline std::function<void()> CloseUI;
+};

@@ -1,0 +1,480 @@
+#include "deposit/web_view_canvas.h"
+
+#include <exception>
+
+#include "deposit/card_form_seam.h"
+#include "deposit/deposit_info_ui.h"
+#include "deposit/purchase_ledger.h"
+#include "foundation/debug_log.h"
+#include "foundation/helper_funcs_scene.h"
+#include "net/charge_requests.h"
+#include "net/charge_responses.h"
+#include "net/function_define.h"
+#include "net/response.h"
+#include "paycenter/pay_center_requests.h"
+#include "paycenter/pay_center_responses.h"
+#include "platform/browser.h"
+#include "platform/clock.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+#include "platform/webview.h"
+#include "shell/notification.h"
+
+namespace {
+
+const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
+constexpr const char* kName = "WebViewCanvas";
+
+void Warn(const std::string& text) {
+    if (Notification* n = Notification::instance)
+        n->Warning(text);
+}
+
+bool IsPayCenter() {
+    FunctionDefine* f = FunctionDefine::Instance;
+    return f && f->isPayCenter;
+}
+
+float Now() {
+    return static_cast<float>(platform::ActiveClock().RealtimeSinceStartup());
+}
+
+} // namespace
+
+std::string WebViewCanvas::LoggableUrl(const std::string& url) {
+    const std::size_t cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut);
+}
+
+std::string WebViewCanvas::GetURLKeywords(const std::string& url) {
+    std::string lower = url;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::string out;
+    for (const std::string& key : URLKeywords) {
+        if (lower.find(key) == std::string::npos)
+            continue;
+        if (!out.empty())
+            out += ",";
+        out += key;
+    }
+    return out;
+}
+
+void WebViewCanvas::Setup() {
+    gameObject().SetActive(false);
+    intervalTime = IntervalTime(1.0);
+    loadUrlTimes.clear();
+    // The player's build behaves as the phone build: the developer toolbar stays hidden.
+    if (!developerPanel)
+        SetDevp();
+    // A view that closed while its own event ran is freed here, a frame later, whether or not the
+    // screen is still showing.
+    engine().AddPoller(this, [this] { retired.clear(); });
+}
+
+void WebViewCanvas::OnDestroy() {
+    engine().RemoveHooks(this);
+    retired.clear();
+    view.reset();
+    InstanceMonoBase<WebViewCanvas>::OnDestroy();
+}
+
+void WebViewCanvas::SetDevp() {
+    if (!inputField)
+        return;
+    platform::GameObject& input = inputField->gameObject();
+    const bool show = !input.ActiveSelf();
+    input.SetActive(show);
+    for (platform::Button* b : {goBtn, backBtn})
+        if (b)
+            b->gameObject().SetActive(show);
+    if (descScrollView)
+        descScrollView->SetActive(show);
+}
+
+void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& params) {
+    buyStatus = 0;
+    commodity = pack;
+    currPageStartedUrl.clear();
+    currPageFinishedUrl.clear();
+    loadUrlTimes.clear();
+    webViewParams = params;
+    hasParams = true;
+    webViewParams.DeBase64JS();
+    gameObject().SetActive(true);
+    if (editorUrlParams)
+        editorUrlParams->SetText("");
+
+    // Until it is settled, the order is kept where a restart finds it.
+    PurchaseLedger::Order order;
+    order.backend = IsPayCenter() ? PurchaseLedger::Backend::PayCenter : PurchaseLedger::Backend::GameServer;
+    order.order_id = params.order_id;
+    order.order_no = params.order_no;
+    order.pack = pack.posision;
+    order.commodity = pack;
+    PurchaseLedger().BeginOrder(order);
+
+    if (developerPanel) {
+        platform::OpenUrl(webViewParams.url);
+        if (editor)
+            editor->SetActive(true);
+        if (mobilePlatform)
+            mobilePlatform->SetActive(false);
+        if (editorOrderId)
+            editorOrderId->SetText(webViewParams.order_id);
+        if (editorEndUrl)
+            editorEndUrl->SetText("");
+        if (editorJs) {
+            // The panel names the scripts, never their text: it may carry card data.
+            std::string summary;
+            for (const NetWork::JavaScript& js : webViewParams.javascripts)
+                summary += "sub_string=" + js.sub_string + " script=" + std::to_string(js.script.size()) +
+                           " characters\n";
+            editorJs->SetText(summary);
+        }
+        return;
+    }
+
+    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas.Show " + LoggableUrl(webViewParams.url) +
+                  " keywords=" + GetURLKeywords(webViewParams.url) + DebugLog::End);
+    webViewParams.PrintSubStrings();
+    if (editor)
+        editor->SetActive(false);
+    if (mobilePlatform)
+        mobilePlatform->SetActive(true);
+    AutoCreateWebView();
+    if (!view) {
+        OnBrowserFailed("no web view is available on this platform");
+        return;
+    }
+    if (!view->Alive() || !view->BrowserError().empty()) {
+        OnBrowserFailed(view->BrowserError().empty() ? "the web view closed at once" : view->BrowserError());
+        return;
+    }
+    view->Load(webViewParams.url);
+}
+
+void WebViewCanvas::AutoCreateWebView() {
+    if (view && !view->Alive())
+        ForgetWebView(true);
+    if (!view) {
+        platform::WebViewFactory* factory = platform::GetServices().webViews;
+        if (!factory)
+            return;
+        if (webViewTemp && !webViewObject) {
+            platform::GameObject* copy = engine().Instantiate(WebViewTemplatePrefab(), webViewTemp->Parent());
+            copy->name = "WebView";
+            copy->SetActive(true);
+            webViewObject = copy;
+        }
+        platform::WebViewOptions options;
+        if (webRect)
+            options.frame = webRect->WorldRect();
+        view = factory->Create(options);
+        if (!view)
+            return;
+        view->Show();
+    }
+    DebugLog::Log("AutoCreateWebView success");
+    ForgetHandlers();
+    view->onPageStarted.Subscribe(this, [this](const std::string& url) { OnPageStarted(url); });
+    view->onPageFinished.Subscribe(this,
+                                   [this](int code, const std::string& url) { OnPageFinished(code, url); });
+    view->onShouldClose.Subscribe(this, [this] { OnShouldClose(); });
+    // Page errors, progress, messages and downloads are of no interest to the checkout.
+    view->SetShowSpinnerWhileLoading(true);
+    view->SetBackgroundColor({1, 1, 1, 1});
+}
+
+void WebViewCanvas::OnBrowserFailed(const std::string& why) {
+    DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: the checkout browser could not start: " +
+                       why + " (install the chromium package)" + DebugLog::End);
+    Warn(kFailed);
+    // The order is still settled, so a payment made elsewhere is not lost.
+    OnClose(true);
+}
+
+void WebViewCanvas::Describe(const std::string& line) {
+    if (descText)
+        descText->SetText(line);
+    DebugLog::Log(line);
+}
+
+void WebViewCanvas::OnPageStarted(const std::string& url) {
+    one_start_time = Now();
+    currPageStartedUrl = url;
+    StartUrlTime(url);
+    Describe("OnPageStarted: " + LoggableUrl(url));
+}
+
+void WebViewCanvas::OnPageFinished(int statusCode, const std::string& url) {
+    currPageFinishedUrl = url;
+    EndUrlTime(url);
+    Describe("OnPageFinished: " + std::to_string(statusCode) + " " + LoggableUrl(url));
+    if (!hasParams)
+        return;
+    const std::string script = webViewParams.CheckEvaluateJavaScript(url);
+    if (!script.empty())
+        InjectScript(script);
+}
+
+void WebViewCanvas::OnShouldClose() {
+    if (view && !view->BrowserError().empty())
+        DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: the checkout browser went away: " +
+                           view->BrowserError() + DebugLog::End);
+    OnClose(false);
+}
+
+void WebViewCanvas::InjectScript(const std::string& script) {
+    if (!view)
+        return;
+    // Never the text itself: the card page's script carries what it fills in.
+    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas AddJavaScript: a script of " +
+                  std::to_string(script.size()) + " characters" + DebugLog::End);
+    platform::Ref<WebViewCanvas> self(this);
+    auto logResult = [](const char* what, const platform::WebViewResult& r) {
+        if (r.Ok())
+            DebugLog::Log(std::string(what) + " success id=" + r.identifier);
+        else
+            DebugLog::LogError(std::string(what) + " failed id=" + r.identifier + " data=" + r.data);
+    };
+    view->AddJavaScript(script, [self, logResult](const platform::WebViewResult& added) {
+        WebViewCanvas* me = self.get();
+        logResult("AddJavaScript", added);
+        if (!me || !added.Ok() || !me->view)
+            return;
+        DebugLog::Log("EvaluateJavaScript start id=" + added.identifier);
+        me->view->EvaluateJavaScript(
+            "setTimeout(all,1000);", [self, logResult](const platform::WebViewResult& r) {
+                logResult("EvaluateJavaScript", r);
+                WebViewCanvas* again = self.get();
+                if (r.Ok() || !again || !again->view)
+                    return;
+                again->view->EvaluateJavaScript("all();", [logResult](const platform::WebViewResult& now) {
+                    logResult("EvaluateJavaScript all()", now);
+                });
+            });
+    });
+}
+
+void WebViewCanvas::Update(float) {
+    if (!intervalTime.IsNextTime())
+        return;
+    if (view && view->Alive())
+        CheckChargeEnd(view->Url());
+}
+
+void WebViewCanvas::CheckChargeEnd(const std::string& url) {
+    if (buyStatus > 0 || !hasParams)
+        return;
+    if (!webViewParams.CheckChargeEnd(url))
+        return;
+    ConfirmCommit(webViewParams.order_no, 1, url, "");
+}
+
+void WebViewCanvas::ConfirmCommit(const std::string& order_no, int pay_status, const std::string& end_url,
+                                  const std::string& url_params) {
+    if (!hasParams)
+        return;
+    if (IsPayCenter())
+        ConfirmCommit_PayC(order_no, pay_status);
+    else
+        // The game server knows the order by its own id (the order number is the payment
+        // centre's and is empty here).
+        ConfirmCommit_BS(order_no.empty() ? webViewParams.order_id : order_no, end_url, url_params);
+}
+
+void WebViewCanvas::RecomputeLoadTotals() {
+    allUrlLoadTime = 0;
+    allUrlLoadCount = 0;
+    for (const LoadUrlTime& t : loadUrlTimes) {
+        if (t.end > 0) {
+            allUrlLoadTime += t.end;
+            ++allUrlLoadCount;
+        }
+    }
+}
+
+void WebViewCanvas::ConfirmCommit_BS(const std::string& order_id, const std::string& end_url,
+                                     const std::string& url_params) {
+    if (buyStatus > 0)
+        return;
+    RecomputeLoadTotals();
+    buyStatus = 1;
+    platform::Ref<WebViewCanvas> self(this);
+    auto request = std::make_shared<NetWork::ChargeWebviewCommitRequest>(
+        order_id, end_url, url_params, [self](const std::shared_ptr<NetWork::Response>& answer) {
+            if (WebViewCanvas* me = self.get())
+                me->OnCommitAnswer(answer);
+        });
+    request->waitName = kName;
+    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas commit order " + order_id +
+                  " end=" + LoggableUrl(end_url) + DebugLog::End);
+    request->Post();
+    if (view)
+        view->Hide(false, 0.4);
+    gameObject().SetActive(false);
+}
+
+void WebViewCanvas::ConfirmCommit_PayC(const std::string& order_no, int pay_status) {
+    if (buyStatus >= 1)
+        return;
+    RecomputeLoadTotals();
+    buyStatus = 1;
+    platform::Ref<WebViewCanvas> self(this);
+    auto request =
+        std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [self](const std::string& text) {
+            if (WebViewCanvas* me = self.get())
+                me->OnQueryAnswer(text);
+        });
+    request->AddParam("pay_status", pay_status);
+    request->waitName(kName);
+    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas query order " + order_no +
+                  " pay_status=" + std::to_string(pay_status) + DebugLog::End);
+    request->Get();
+    if (view)
+        view->Hide(false, 0.4);
+    gameObject().SetActive(false);
+}
+
+std::string WebViewCanvas::LedgerKey() const {
+    return IsPayCenter() ? PurchaseLedger::Key(PurchaseLedger::Backend::PayCenter, webViewParams.order_no)
+                         : PurchaseLedger::Key(PurchaseLedger::Backend::GameServer, webViewParams.order_id);
+}
+
+void WebViewCanvas::OnCommitAnswer(const std::shared_ptr<NetWork::Response>& answer) {
+    buyStatus = 2;
+    const int code = answer ? answer->code : -1;
+    const auto commit = NetWork::As<NetWork::ChargeWebviewCommitResponse>(answer);
+    if (code != 0 || !commit) {
+        // The call failed, not the payment: the order stays in the ledger and is settled again at
+        // the next start.
+        Warn(kFailed);
+        OnClose(true);
+        if (FunctionDefine* f = FunctionDefine::Instance)
+            f->OnChargeFailed(commodity, code, answer ? answer->error : std::string(), false);
+        return;
+    }
+    // ConfirmResult_BS
+    buyStatus = 3;
+    if (commit->data.status == 3) {
+        CreditPaidOrder(LedgerKey(), commodity);
+    } else {
+        PurchaseLedger().DropOrder(LedgerKey());
+        Warn(kFailed);
+        if (FunctionDefine* f = FunctionDefine::Instance)
+            f->OnChargeFailed(commodity, -1, commit->data.error, false);
+    }
+    OnClose(true);
+}
+
+void WebViewCanvas::OnQueryAnswer(const std::string& text) {
+    buyStatus = 2;
+    NetWorkPayC::QueryOrderResponse query;
+    bool read = true;
+    try {
+        query = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
+    } catch (const std::exception& e) {
+        read = false;
+        DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: the order query answer cannot be read: " +
+                           e.what() + DebugLog::End);
+    }
+    if (!read || query.IsFailed()) {
+        Warn(kFailed);
+        OnClose(true);
+        const int code = read && query.error ? query.error->error_code : -1;
+        const std::string msg = read && query.error ? query.error->error_msg : std::string();
+        if (FunctionDefine* f = FunctionDefine::Instance)
+            f->OnChargeFailed(commodity, code, msg, false);
+        return;
+    }
+    // ConfirmResult_PayC
+    webViewParams.channel.clear();
+    buyStatus = 3;
+    if (query.data.IsPaid()) {
+        CreditPaidOrder(LedgerKey(), commodity);
+        if (webViewParams.deposite_type == "paypal") {
+            if (DepositInfoUI* deposit = DepositInfoUI::Instance)
+                deposit->CloseUI();
+        } else if (webViewParams.deposite_type == "credit_card") {
+            if (CardFormSeam::CloseUI)
+                CardFormSeam::CloseUI();
+        }
+    } else {
+        PurchaseLedger().DropOrder(LedgerKey());
+        Warn(kFailed);
+        const int code = query.error ? query.error->error_code : -1;
+        const std::string msg = query.error ? query.error->error_msg : std::string();
+        if (FunctionDefine* f = FunctionDefine::Instance)
+            f->OnChargeFailed(commodity, code, msg, false);
+    }
+    OnClose(true);
+}
+
+void WebViewCanvas::OnClose(bool _dis) {
+    ConfirmCommit(webViewParams.order_no, 0, view ? view->Url() : std::string(), "");
+    if (view) {
+        view->Stop();
+        view->CleanCache();
+        ForgetWebView(_dis);
+    }
+    gameObject().SetActive(false);
+}
+
+void WebViewCanvas::ForgetHandlers() {
+    if (!view)
+        return;
+    view->onPageStarted.UnsubscribeAll(this);
+    view->onPageFinished.UnsubscribeAll(this);
+    view->onShouldClose.UnsubscribeAll(this);
+}
+
+void WebViewCanvas::ForgetWebView(bool destroy) {
+    if (!view)
+        return;
+    ForgetHandlers();
+    if (destroy) {
+        if (platform::GameObject* o = webViewObject.get()) {
+            o->SetActive(false);
+            engine().Destroy(o);
+        }
+        webViewObject = {};
+    }
+    // Freed on a later frame: this may run inside one of the view's own events.
+    retired.push_back(std::move(view));
+}
+
+void WebViewCanvas::OnGo() {
+    if (view && inputField && !inputField->text.empty())
+        view->Load(inputField->text);
+}
+
+void WebViewCanvas::OnBack() {
+    if (view)
+        view->GoBack();
+}
+
+void WebViewCanvas::OnCommit() {
+    ConfirmCommit(webViewParams.order_no, 1, editorEndUrl ? editorEndUrl->text : std::string(),
+                  editorUrlParams ? editorUrlParams->text : std::string());
+    OnClose(true);
+}
+
+void WebViewCanvas::StartUrlTime(const std::string& url) {
+    for (LoadUrlTime& t : loadUrlTimes) {
+        if (t.url == url) {
+            t.start = Now();
+            return;
+        }
+    }
+    loadUrlTimes.push_back({url, Now(), 0});
+}
+
+void WebViewCanvas::EndUrlTime(const std::string& url) {
+    const float now = Now();
+    for (LoadUrlTime& t : loadUrlTimes)
+        if (t.url == url)
+            t.end = now - t.start;
+}

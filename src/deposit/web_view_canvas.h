@@ -1,0 +1,144 @@
+#pragma once
+// The checkout screen. It shows an order's payment page in the embedded web view, watches the
+// addresses the page moves through, and when the current address carries one of the order's end
+// markers it asks the back end that made the order for the result: the game server commits the
+// order, the payment centre is queried. A paid order is credited once through the purchase
+// ledger; card checkouts get their page scripts injected into matching pages.
+//
+// A checkout is committed or queried exactly once (buyStatus): by the end check, the developer
+// panel's Commit, or closing it in any way (the close button, the player closing the browser's
+// window, the browser dying or failing to start); closed before its end, the order is committed
+// or queried with pay status 0, so a payment made just before is never lost.
+//
+// With the developer switch on, the address goes to the system browser and the developer panel
+// with its Commit button takes the web view's place.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "deposit/load_url_time.h"
+#include "deposit/webview_params.h"
+#include "foundation/instance_mono_base.h"
+#include "foundation/interval_time.h"
+#include "net/commodity.h"
+#include "platform/game_object.h"
+#include "platform/webview.h"
+
+namespace platform {
+class Button;
+class InputField;
+class Text;
+} // namespace platform
+namespace NetWork {
+struct Response;
+}
+namespace NetWorkPayC {
+struct QueryOrderResponse;
+}
+
+class WebViewCanvas : public InstanceMonoBase<WebViewCanvas> {
+public:
+    static inline const std::vector<std::string> URLKeywords = {"paypal", "3ds", "arcot", "reddot",
+                                                                "glocash"};
+    // The developer switch (setting checkoutDeveloperPanel).
+    static inline bool developerPanel = false;
+
+    // Scene parts (see BuildWebViewCanvas).
+    platform::GameObject* mobilePlatform = nullptr;
+    platform::GameObject* webRect = nullptr;
+    platform::GameObject* devpWebRect = nullptr;
+    platform::GameObject* webViewTemp = nullptr;
+    platform::ObjectRef webViewObject; // the copy of the template while a web view lives
+    platform::InputField* inputField = nullptr;
+    platform::Text* descText = nullptr;
+    platform::GameObject* descScrollView = nullptr;
+    platform::Button* goBtn = nullptr;
+    platform::Button* backBtn = nullptr;
+    platform::Button* closeBtn = nullptr;
+    platform::GameObject* editor = nullptr;
+    platform::InputField* editorOrderId = nullptr;
+    platform::InputField* editorEndUrl = nullptr;
+    platform::InputField* editorUrlParams = nullptr;
+    platform::InputField* editorJs = nullptr;
+
+    IntervalTime intervalTime{1.0};
+    std::string currPageStartedUrl;
+    std::string currPageFinishedUrl;
+    std::vector<LoadUrlTime> loadUrlTimes;
+    float allUrlLoadTime = 0;
+    int allUrlLoadCount = 0;
+    float one_start_time = 0;
+    int buyStatus = 0; // 0 open, 1 commit or query sent, 2 answered, 3 settled
+    bool CheckedURL() const { return buyStatus > 0; }
+
+    NetWork::Commodity commodity;
+    WebViewParams webViewParams;
+    bool hasParams = false;
+
+    void Show(const NetWork::Commodity& commodity, const WebViewParams& params);
+    // The live web view, or null.
+    platform::WebView* webView() const { return view.get(); }
+
+    void CheckChargeEnd(const std::string& url);
+    void ConfirmCommit(const std::string& order_no, int pay_status, const std::string& end_url,
+                       const std::string& url_params);
+    void ConfirmCommit_BS(const std::string& order_id, const std::string& end_url,
+                          const std::string& url_params);
+    void ConfirmCommit_PayC(const std::string& order_no, int pay_status);
+    void OnClose(bool _dis);
+    void OnGo();
+    void OnBack();
+    void OnCommit();
+    void SetDevp();
+    void StartUrlTime(const std::string& url);
+    void EndUrlTime(const std::string& url);
+    static std::string GetURLKeywords(const std::string& url);
+    // The address as it may be logged or shown: without its query and fragment, which can carry
+    // keys, signatures or card data.
+    static std::string LoggableUrl(const std::string& url);
+
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+    // The once-only set-up, after the scene parts are known: hides the screen and, in the
+    // player's build, the developer toolbar.
+    void Setup();
+
+private:
+    void AutoCreateWebView();
+    void OnPageStarted(const std::string& url);
+    void OnPageFinished(int statusCode, const std::string& url);
+    void OnShouldClose();
+    void InjectScript(const std::string& script);
+    void OnBrowserFailed(const std::string& why);
+    void ForgetWebView(bool destroy);
+    void ForgetHandlers();
+    void RecomputeLoadTotals();
+    void Describe(const std::string& line);
+    void OnCommitAnswer(const std::shared_ptr<NetWork::Response>& answer);
+    void OnQueryAnswer(const std::string& text);
+    void Succeeded();
+    void Failed(int code, const std::string& error);
+    std::string LedgerKey() const;
+
+    std::unique_ptr<platform::WebView> view;
+    // Views closed while one of their own events ran; freed on a later frame.
+    std::vector<std::unique_ptr<platform::WebView>> retired;
+};
+
+// Builds the hidden checkout screen under the canvas, with a WebViewCanvas on "WebViewCanvas":
+//   WebViewCanvas/MobilePlatform                                the web view's container
+//   WebViewCanvas/MobilePlatform/WebRect, …/DevpWebRect         the web view's frames
+//   WebViewCanvas/MobilePlatform/WebViewTemp                    the hidden template of the view
+//   WebViewCanvas/MobilePlatform/WebView                        the view's place while one lives
+//   WebViewCanvas/MobilePlatform/Toolbar/Title                  "Secure checkout"
+//   WebViewCanvas/MobilePlatform/Toolbar/InputField             an address (developer toolbar)
+//   WebViewCanvas/MobilePlatform/Toolbar/DescScrollView/Viewport/Content  the last page event
+//   WebViewCanvas/MobilePlatform/Toolbar/Go, …/Back             load the address, go back
+//   WebViewCanvas/MobilePlatform/Toolbar/Close                  closes the checkout
+//   WebViewCanvas/Editor                                        the developer panel
+//   WebViewCanvas/Editor/order_id, …/end_url, …/url_params, …/js  its inputs
+//   WebViewCanvas/Editor/Copy, …/Commit, …/Close                its buttons
+platform::GameObject* BuildWebViewCanvas(platform::GameObject& canvas, bool developerPanel);
+// The place of a live web view on the screen: a white page under the toolbar.
+const platform::Prefab& WebViewTemplatePrefab();

@@ -1,0 +1,109 @@
+#pragma once
+// The deposit screen and the checkout on the real game-server and payment-centre clients against
+// a real kt-sandbox on loopback, with the scripted web view in place of the browser (the page's
+// events are played by the test). Charge successes and failures are counted by listeners of the
+// test's own.
+#include <string>
+#include <vector>
+
+#include "deposit/deposit_info_ui.h"
+#include "deposit/pay_center_call.h"
+#include "deposit/purchase_ledger.h"
+#include "deposit/web_view_canvas.h"
+#include "net/charge_responses.h"
+#include "net/client_fixture.h"
+#include "paycenter/pay_center_responses.h"
+#include "platform/headless/scripted_webview.h"
+#include "platform/input.h"
+#include "shell/notification.h"
+
+class DepositTest : public ClientTest {
+protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        PayCenterCall::timezone.clear();
+        BuildNotificationUI(*canvas);
+        deposit = BuildDepositInfoUI(*canvas)->GetComponent<DepositInfoUI>();
+        checkout = BuildWebViewCanvas(*canvas, false)->GetComponent<WebViewCanvas>();
+        platform::GetServices().webViews = &views;
+        engine->AddPoller(&views, [this] { views.Poll(); });
+        functions->chargeSuccessCallBackParams1.Subscribe(this, [this](const NetWork::Commodity& c) {
+            credited.push_back(c);
+            data->database.diamond += static_cast<int>(c.RewardDiamond());
+        });
+        functions->chargeFailCallBackParams1.Subscribe(
+            this, [this](const NetWork::Commodity& c) { failed.push_back(c); });
+        data->database.userId = 1042;
+        pack.id = 2;
+        pack.amount = 4.99;
+        pack.posision = 1;
+        pack.extra_items = {{"2", 120}};
+    }
+    void TearDown() override {
+        platform::GetServices().webViews = nullptr;
+        ClientTest::TearDown();
+    }
+    bool Tap(const std::string& path) {
+        std::string error;
+        const bool ok = platform::TapButtonAtPath(*engine, path, &error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    std::string Label(const std::string& path) const {
+        platform::GameObject* o = engine->Find(path);
+        platform::Text* t = o ? o->GetComponent<platform::Text>() : nullptr;
+        return t ? t->text : "<no label at " + path + ">";
+    }
+    bool Shown(const std::string& path) const {
+        platform::GameObject* o = engine->Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    // The warning box's text while it shows, "" otherwise.
+    std::string Notice() const {
+        Notification* n = Notification::instance;
+        return n && n->warningPopup && n->warningPopup->ActiveSelf() && n->warning ? n->warning->text : "";
+    }
+
+    // Opens the deposit screen and pays with PayPal; true once a checkout page was asked for.
+    bool OpenCheckout(bool payCenter) {
+        functions->isPayCenter = payCenter;
+        deposit->Show(pack);
+        if (!Tap("UI/DepositInfoUI/Channels/OnPaypal"))
+            return false;
+        return RunUntil([this] { return Page() != nullptr && !Page()->loaded.empty(); }) && RunUntilIdle();
+    }
+    platform::ScriptedWebView* Page() const { return views.Last(); }
+    // The sandbox's name of the open checkout's order (the last part of its page address).
+    std::string OrderKey() const {
+        const std::string& url = checkout->webViewParams.url;
+        return url.substr(url.rfind('/') + 1);
+    }
+    std::optional<Order> SandboxOrder() { return sandbox->Context().orders.Find(OrderKey()); }
+    void PayOnThePage() {
+        ASSERT_TRUE(sandbox->Context().orders.ForceState(OrderKey(), OrderState::PaySuccess,
+                                                         static_cast<std::int64_t>(kClientStart)));
+    }
+    // The page moves on to the end address (paid or cancelled) and the end check sees it.
+    void EndPage(const std::string& last = "/paid") {
+        Page()->PlayStarted(checkout->webViewParams.url + last);
+        Page()->PlayFinished(checkout->webViewParams.url + last);
+        Seconds(1.2);
+        RunUntilIdle();
+    }
+    // Lines the checkout logged when it sent its commit or query.
+    int Settlements() {
+        int n = 0;
+        for (const auto& [level, line] : Logged())
+            if (line.find("WebViewCanvas commit order") != std::string::npos ||
+                line.find("WebViewCanvas query order") != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    platform::ScriptedWebViewFactory views;
+    DepositInfoUI* deposit = nullptr;
+    WebViewCanvas* checkout = nullptr;
+    NetWork::Commodity pack;
+    std::vector<NetWork::Commodity> credited;
+    std::vector<NetWork::Commodity> failed;
+};
