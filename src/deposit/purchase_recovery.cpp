@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 
 void PurchaseRecovery::Start() {
+    started = true;
     queue = PurchaseLedger().InFlight();
     if (!queue.empty())
         DebugLog::Log(DebugLog::Deposit + "PurchaseRecovery: " + std::to_string(queue.size()) +

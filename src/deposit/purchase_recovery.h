@@ -17,6 +17,8 @@ public:
     // Orders still to settle in this run, and whether a call is out.
     std::size_t Left() const { return queue.size(); }
     bool Busy() const { return busy; }
+    // True once it has started and has nothing left to do.
+    bool Done() const { return started && !busy && queue.empty(); }
 
 private:
     void Next();
@@ -24,6 +26,7 @@ private:
 
     std::vector<PurchaseLedger::Order> queue;
     bool busy = false;
+    bool started = false;
 };
 
 // Builds the object "PurchaseRecovery" under root.

@@ -3,6 +3,7 @@
 // a real kt-sandbox on loopback, with the scripted web view in place of the browser (the page's
 // events are played by the test). Charge successes and failures are counted by listeners of the
 // test's own.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include "deposit/pay_center_call.h"
 #include "deposit/purchase_ledger.h"
 #include "deposit/web_view_canvas.h"
+#include "foundation/crypto/base64.h"
 #include "net/charge_responses.h"
 #include "net/client_fixture.h"
 #include "paycenter/pay_center_responses.h"
+#include "platform/browser.h"
 #include "platform/headless/scripted_webview.h"
 #include "platform/input.h"
 #include "shell/notification.h"
@@ -72,6 +75,18 @@ protected:
             return false;
         return RunUntil([this] { return Page() != nullptr && !Page()->loaded.empty(); }) && RunUntilIdle();
     }
+    // As OpenCheckout, when no web view will be made: until the checkout has an order (and, when
+    // settled, until its commit or query has been answered).
+    bool OpenCheckoutWithoutBrowser(bool payCenter, bool settled = true) {
+        functions->isPayCenter = payCenter;
+        deposit->Show(pack);
+        if (!Tap("UI/DepositInfoUI/Channels/OnPaypal"))
+            return false;
+        if (!RunUntil(
+                [this, settled] { return checkout->hasParams && (!settled || checkout->buyStatus > 0); }))
+            return false;
+        return RunUntilIdle();
+    }
     platform::ScriptedWebView* Page() const { return views.Last(); }
     // The sandbox's name of the open checkout's order (the last part of its page address).
     std::string OrderKey() const {
@@ -79,6 +94,10 @@ protected:
         return url.substr(url.rfind('/') + 1);
     }
     std::optional<Order> SandboxOrder() { return sandbox->Context().orders.Find(OrderKey()); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine->RunFrame(1.0 / 60);
+    }
     void PayOnThePage() {
         ASSERT_TRUE(sandbox->Context().orders.ForceState(OrderKey(), OrderState::PaySuccess,
                                                          static_cast<std::int64_t>(kClientStart)));
