@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -45,7 +46,16 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             error = name + ":" + std::to_string(lineNo) + ": " + why;
             return false;
         };
-        if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot") {
+        if (cmd.verb == "scroll") {
+            std::size_t sp2 = rest.find_first_of(" \t");
+            char* end = nullptr;
+            std::string amount = sp2 == std::string::npos ? std::string{} : Trim(rest.substr(sp2 + 1));
+            cmd.pixels = std::strtod(amount.c_str(), &end);
+            if (rest.empty() || amount.empty() || *end != '\0' || !std::isfinite(cmd.pixels) ||
+                std::fabs(cmd.pixels) > 1e6)
+                return fail("scroll needs a scene path and a number of pixels");
+            cmd.path = rest.substr(0, sp2);
+        } else if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot") {
             if (rest.empty())
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
             cmd.path = rest;
@@ -78,7 +88,10 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
     };
     std::string why;
     if (cmd.verb == "tap") {
-        if (!TapButtonAtPath(engine, cmd.path, &why))
+        if (!TapButtonAsPlayer(engine, cmd.path, &why))
+            return fail(why);
+    } else if (cmd.verb == "scroll") {
+        if (!ScrollViewAtPath(engine, cmd.path, static_cast<float>(cmd.pixels), &why))
             return fail(why);
     } else if (cmd.verb == "type") {
         if (!TypeIntoFieldAtPath(engine, cmd.path, cmd.text, &why))
@@ -88,7 +101,15 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         if (!t)
             return fail("no label at " + cmd.path);
-        std::printf("%s\n", t->text.c_str());
+        // One line per print: a label's own line breaks are shown as \n.
+        std::string line;
+        for (char c : t->text) {
+            if (c == '\n')
+                line += "\\n";
+            else if (c != '\r')
+                line += c;
+        }
+        std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     } else if (cmd.verb == "away") {
         host.away(cmd.seconds);

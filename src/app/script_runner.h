@@ -1,10 +1,12 @@
 #pragma once
 // Drives the game from a script as a player would, one command a line:
-//   tap PATH        click the active, interactable button at PATH
+//   tap PATH        click the button at PATH where a player would: at its centre on the screen,
+//                   which must show that button on top
+//   scroll PATH DY  scroll the scroll view at PATH by DY pixels (positive: further down)
 //   type PATH TEXT  type TEXT into the input field at PATH
 //   wait S          run S seconds of frames
 //   away S          pause notice, the wall clock moves S seconds, resume notice
-//   print PATH      write the text of the label at PATH to stdout
+//   print PATH      write the text of the label at PATH to stdout, on one line
 //   shot FILE       render the current frame to a PNG
 //   quit            quit notice, then stop
 // Blank lines and lines starting with # are skipped.
@@ -22,6 +24,7 @@ struct ScriptCommand {
     std::string path; // or file
     std::string text;
     double seconds = 0;
+    double pixels = 0; // scroll
 };
 
 // What the script needs from the run that hosts it.

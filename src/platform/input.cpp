@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 
+// The game's logical screen, where a player's finger can land.
+constexpr float kScreenWidth = 540, kScreenHeight = 960;
+
 Rect Intersect(Rect a, Rect b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -285,6 +288,52 @@ bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) 
     if (!b->interactable)
         return fail("the button at " + p + " is not interactable");
     b->Click();
+    return true;
+}
+
+bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    std::string p(path);
+    GameObject* o = engine.Find(path);
+    if (!o)
+        return fail("no object at " + p);
+    if (!o->ActiveInHierarchy())
+        return fail("the button at " + p + " is hidden");
+    Button* b = o->GetComponent<Button>();
+    if (!b)
+        return fail("no button at " + p);
+    if (!b->interactable)
+        return fail("the button at " + p + " is not interactable");
+    const Rect r = o->WorldRect();
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    if (!screen.Contains(centre))
+        return fail("the button at " + p + " is off the screen");
+    PointerHit hit = HitTest(engine, centre);
+    if (hit.button == b) {
+        b->Click();
+        return true;
+    }
+    if (!hit.object)
+        return fail("the button at " + p + " is scrolled out of view");
+    return fail("the button at " + p + " is covered by " + hit.object->Path());
+}
+
+bool ScrollViewAtPath(Engine& engine, std::string_view path, float dy, std::string* error) {
+    std::string p(path);
+    GameObject* o = engine.Find(path);
+    ScrollRect* sr = o ? o->GetComponent<ScrollRect>() : nullptr;
+    if (!sr || !o->ActiveInHierarchy()) {
+        if (error)
+            *error = "no scroll view shown at " + p;
+        return false;
+    }
+    sr->ScrollBy(dy);
+    sr->Apply();
     return true;
 }
 

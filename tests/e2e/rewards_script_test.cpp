@@ -105,6 +105,7 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
         "tap UI/OfflinePopup/Popup/Panel/Double",
         "wait 3",
         "print UI/TopBar/Cash/Value",
+        "scroll UI/Building/Viewport 5000",
         "tap " + b + "Disable/Sign/Locked/Start",
         "print UI/TopBar/Cash/Value",
         "tap " + b + "Disable/Sign/Process/Reduce",
