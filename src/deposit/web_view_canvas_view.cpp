@@ -68,7 +68,7 @@ platform::GameObject* BuildWebViewCanvas(platform::GameObject& canvas, bool deve
     platform::Button* close = IconButton(*toolbar, "Close", {size.x - 76, 18, 60, 60}, "close_x");
 
     // The developer panel.
-    platform::GameObject* editor = Panel(*root, "Editor", 500, 760, "Checkout (developer)");
+    platform::GameObject* editor = Panel(*root, "Editor", 500, 760, "Checkout");
     const float x = 30, w = 440;
     Label(*editor, "OrderIdLabel", {x, 60, w, 30}, "order_id",
           {20, kInk, true, false, platform::TextAlign::Left});
