@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "shell/image_spiner.h"
+#include "shell/popup.h"
 #include "shell/shell_ui.h"
 
 namespace {
@@ -38,6 +39,7 @@ const platform::Prefab& WaittingCellPrefab() {
 
 platform::GameObject* BuildWaittingUI(platform::GameObject& canvas) {
     platform::GameObject* root = ShellUi::Fill(canvas, "WaittingUI");
+    Popup::KeepOnTop(root);
     platform::GameObject* temp = canvas.engine().Instantiate(WaittingCellPrefab(), root);
     temp->name = "CellTemp";
     temp->SetActive(false);

@@ -79,6 +79,7 @@ platform::GameObject* BuildNotificationUI(platform::GameObject& canvas) {
     using namespace ShellUi;
     const platform::Vec2 s = SizeOf(canvas);
     platform::GameObject* root = Fill(canvas, "Notification");
+    Popup::KeepOnTop(root); // a message is always read above the screen that raised it
 
     // The warning: a dark rounded box high on the screen that does not dim the game.
     const float ww = 470, wh = 118;

@@ -3,6 +3,10 @@
 // screen's root and lets its animator play "Popup" (the panel grows in). Closing hides the root
 // at once and, for the screens that report it, tells the tracking hook
 // UI_Interaction(<screen name>, "ClosePopup").
+//
+// Screens stack in the order they open: opening one brings its layer (the screen's object right
+// under the canvas) above every other screen, but below the layers kept on top (the message
+// boxes and the waiting overlay), which themselves stay above everything.
 #include <string_view>
 
 namespace platform {
@@ -12,6 +16,10 @@ class GameObject;
 namespace Popup {
 
 void Open(platform::GameObject* root);
+// Marks a layer right under the canvas as one that stays above every screen.
+void KeepOnTop(platform::GameObject* layer);
+// Brings the layer of root to the front as Open does, without showing anything.
+void BringToFront(platform::GameObject* root);
 // screenName empty: nothing is reported.
 void Close(platform::GameObject* root, std::string_view screenName = {});
 // As Close, but the panel first shrinks away ("ClosePopup") and the root hides when that ends;

@@ -2,6 +2,7 @@
 // collecting and doubling it through the flying coins, and returns from the background.
 #include "e2e/game_fixture.h"
 #include "economy/offline_popup.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -180,6 +181,24 @@ TEST_F(OfflineTest, AQuitLosesAnUncollectedReward) {
     EXPECT_FALSE(Shown(kPopup));
     LetCoinsLand();
     EXPECT_DOUBLE_EQ(Db().cash, 500);
+}
+
+// Screens stack in the order they open: the reward for a return opens above the settings the
+// player left open, and a message box still comes above both.
+TEST_F(OfflineTest, WelcomeBackOpensAboveTheScreenLeftOpen) {
+    Open(10, 0);
+    ASSERT_FALSE(Shown(kPopup));
+    ASSERT_TRUE(platform::TapButtonAsPlayer(*engine, "UI/TopBar/Settings"));
+    ASSERT_TRUE(Shown("UI/SettingPopup/Popup"));
+    Away(3600);
+    ASSERT_TRUE(Shown(kPopup));
+    std::string why;
+    EXPECT_TRUE(platform::TapButtonAsPlayer(*engine, kDouble, &why)) << why; // not enough diamonds
+    EXPECT_TRUE(Shown("UI/Notification/Warning"));
+    ASSERT_TRUE(platform::TapButtonAsPlayer(*engine, "UI/Notification/Warning/Close", &why)) << why;
+    ASSERT_TRUE(platform::TapButtonAsPlayer(*engine, kCollect, &why)) << why;
+    EXPECT_FALSE(Shown(kPopup));
+    EXPECT_TRUE(platform::TapButtonAsPlayer(*engine, "UI/SettingPopup/Popup/Panel/Close", &why)) << why;
 }
 
 } // namespace
