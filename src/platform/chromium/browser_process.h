@@ -1,0 +1,59 @@
+#pragma once
+// The browser as a child process of the game: found on disk, started with an argument vector
+// (never through a shell) with its DevTools pipe on descriptors 3 and 4, and always reaped.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Where the browser binary is: the configured path when given, else the package's own binary
+// (Debian's `chromium` command is a wrapper script), else `chromium` on PATH. "" with why set
+// (naming the package to install) when there is none.
+std::string FindChromium(const std::string& configured, std::string& why);
+
+struct BrowserLaunch {
+    bool headless = true;
+    std::string profileDir;
+    int x = 0, y = 0, width = 540, height = 960; // the window on the desktop
+};
+
+// The flags the browser is started with (argv[1...]).
+std::vector<std::string> ChromiumArguments(const BrowserLaunch& launch);
+
+// A fresh profile folder under dataDir/tmp; "" with why on failure.
+std::string MakeProfileDir(const std::string& dataDir, std::string& why);
+void RemoveProfileDir(const std::string& dir);
+
+class BrowserProcess {
+public:
+    BrowserProcess() = default;
+    ~BrowserProcess(); // kills and reaps a child still running (bounded)
+    BrowserProcess(const BrowserProcess&) = delete;
+    BrowserProcess& operator=(const BrowserProcess&) = delete;
+
+    // Starts binary with arguments. On success writeFd/readFd are our ends of its pipe
+    // (close-on-exec, owned by the caller). False with why when it cannot start.
+    bool Start(const std::string& binary, const std::vector<std::string>& arguments, int& writeFd,
+               int& readFd, std::string& why);
+
+    pid_t Pid() const { return pid; }
+    bool Running() const { return pid > 0 && !reaped; }
+    // Collects the child's exit without waiting; true once it has been reaped.
+    bool Reap();
+    // Ends it at once (its whole process group: the browser's helpers go with it).
+    void Kill();
+    // At process exit only: waits up to graceSeconds for the child to end by itself, then kills it
+    // and waits for that.
+    void Finish(double graceSeconds);
+    // How it ended, e.g. "exited with status 1" or "was killed by signal 9".
+    std::string ExitText() const;
+
+private:
+    pid_t pid = -1;
+    bool reaped = false;
+    int status = 0;
+};
+
+} // namespace platform
