@@ -8,7 +8,7 @@ packages=(g++ cmake ninja-build pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
           libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
           nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth)
+          xvfb xauth chromium)
 
 missing=()
 for p in "${packages[@]}"; do

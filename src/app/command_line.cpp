@@ -16,6 +16,7 @@ const char* UsageText() {
            "  --screenshot FILE      write the last frame to a PNG\n"
            "  --start-time \"YYYY-MM-DD HH:MM:SS\"\n"
            "                         the local wall-clock time at the game scene's first frame (headless)\n"
+           "  --chromium PATH        the Chromium binary the checkout runs in (default: Debian's)\n"
            "  --help                 this text\n";
 }
 
@@ -51,6 +52,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
         } else if (a == "--script") {
             if (!value(cl.scriptFile))
+                return std::nullopt;
+        } else if (a == "--chromium") {
+            if (!value(cl.chromium))
                 return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile))

@@ -12,6 +12,7 @@ struct CommandLine {
     std::string scriptFile;
     std::string screenshotFile;
     std::optional<std::string> startTime; // "YYYY-MM-DD HH:MM:SS", local time
+    std::string chromium;                 // the browser the checkout runs in; "" finds Chromium
     bool help = false;
 };
 

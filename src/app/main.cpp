@@ -13,6 +13,7 @@
 #include "app/game_scene.h"
 #include "app/script_player.h"
 #include "platform/audio.h"
+#include "platform/chromium/chromium_webviews.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -114,6 +115,16 @@ int main(int argc, char** argv) {
     if (!audio)
         audio = std::make_unique<platform::SilentAudio>();
 
+    // The checkout's browser: a window over the game's, or headless; started only when a
+    // checkout opens. Made before the engine so the views of the scene go first.
+    platform::ChromiumOptions webOptions;
+    webOptions.headless = !windowed;
+    webOptions.binary = cl->chromium;
+    webOptions.dataDir = dataDir;
+    if (windowed)
+        webOptions.gameWindow = platform::GameWindowPlacement;
+    auto webViews = std::make_unique<platform::ChromiumWebViewFactory>(webOptions);
+
     std::unique_ptr<platform::Clock> clock;
     if (windowed)
         clock = std::make_unique<platform::RealClock>();
@@ -126,9 +137,11 @@ int main(int argc, char** argv) {
         services.prefs = prefs.get();
         services.http = http.get();
         services.audio = audio.get();
+        services.webViews = webViews.get();
         services.dataDir = dataDir;
         services.contentDir = contentDir;
         engine.AddPoller(http.get(), [&http] { http->Poll(); });
+        engine.AddPoller(webViews.get(), [&webViews] { webViews->Poll(); });
 
         std::optional<double> startTime;
         if (cl->startTime)
@@ -221,6 +234,8 @@ int main(int argc, char** argv) {
                         (renderer ? renderer->LastError() : error));
         services = platform::Services{};
     }
+    // Closes any browser still open and reaps it.
+    webViews.reset();
     SetGameConfiguration(nullptr);
     return 0;
 }

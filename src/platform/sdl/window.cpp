@@ -19,6 +19,9 @@ bool IsStandIn(const std::string& driver) {
 }
 
 // Everything SDL made for the window, undone in the right order.
+// The window while RunWindow runs, for GameWindowPlacement.
+SDL_Window* g_openWindow = nullptr;
+
 struct WindowParts {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
@@ -26,6 +29,7 @@ struct WindowParts {
     std::unique_ptr<SdlRenderer> renderer;
     ~WindowParts() {
         renderer.reset();
+        g_openWindow = nullptr;
         if (sdlRenderer)
             SDL_DestroyRenderer(sdlRenderer);
         if (window)
@@ -117,6 +121,14 @@ bool HasDisplay(std::string* why) {
     return true;
 }
 
+bool GameWindowPlacement(int& x, int& y, int& width, int& height) {
+    if (!g_openWindow)
+        return false;
+    SDL_GetWindowPosition(g_openWindow, &x, &y);
+    SDL_GetWindowSize(g_openWindow, &width, &height);
+    return width > 0 && height > 0;
+}
+
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error) {
     auto fail = [&](std::string why) {
         if (error)
@@ -145,6 +157,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                                     h, SDL_WINDOW_RESIZABLE);
     if (!parts.window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
+    g_openWindow = parts.window;
     parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!parts.sdlRenderer)
         parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, 0);

@@ -28,6 +28,10 @@ struct WindowOptions {
     std::function<void(Renderer&)> onFrame;
 };
 
+// Where the open game window is on the desktop (position and size); false when none is open.
+// The checkout's browser window is placed over it.
+bool GameWindowPlacement(int& x, int& y, int& width, int& height);
+
 // Opens the window and runs the engine until the window closes or the game asks to quit (both
 // end with the quit notice), or maxFrames have run (no notice). While paused no steps run.
 // False, with the reason in error, when the window cannot open.
