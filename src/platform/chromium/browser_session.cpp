@@ -15,6 +15,7 @@ using nlohmann::json;
 
 constexpr double kCloseGraceSeconds = 2.0;
 constexpr double kReapCheckSeconds = 0.25;
+constexpr double kDeathNoticeSeconds = 0.5;
 // The page sends the game a message by calling this function with a text.
 constexpr const char* kMessageBinding = "kitchenTowerMessage";
 
@@ -202,18 +203,21 @@ void BrowserSession::Poll() {
         }
         if (connection && connection->Closed() && !pipeGone) {
             pipeGone = true;
-            process.Reap();
-            const std::string how = process.Running() ? "closed its pipe" : process.ExitText();
-            if (!closing)
-                LogLine(LogLevel::Warning, "web view: the browser " + how);
             connection->FailAll("the browser has gone");
-            if (!closeRaised)
-                Die("the browser " + how);
             if (!closing) {
+                // Told once the exit is known (it follows the end of the pipe within
+                // milliseconds), so the error says how the browser ended.
+                deathNoticeAt = now + kDeathNoticeSeconds;
                 closing = true;
                 killAt = now + kCloseGraceSeconds;
             }
         }
+    }
+    if (deathNoticeAt > 0 && (process.Reap() || Now() >= deathNoticeAt)) {
+        deathNoticeAt = 0;
+        const std::string how = process.Running() ? "closed its pipe" : process.ExitText();
+        LogLine(LogLevel::Warning, "web view: the browser " + how);
+        Die("the browser " + how);
     }
     if (!unsent.empty()) {
         std::vector<CdpConnection::ReplyFn> due;
@@ -232,7 +236,10 @@ void BrowserSession::Poll() {
     if (process.Running()) {
         const double now = Now();
         if (closing) {
-            if (!process.Reap() && now >= killAt) {
+            if (process.Reap()) {
+                if (deathNoticeAt == 0)
+                    LogLine(LogLevel::Plain, "web view: the browser " + process.ExitText());
+            } else if (now >= killAt) {
                 LogLine(LogLevel::Warning, "web view: the browser did not close within 2 s; killed");
                 process.Kill();
             }
@@ -240,6 +247,7 @@ void BrowserSession::Poll() {
             nextReapCheck = now + kReapCheckSeconds;
             if (process.Reap()) {
                 LogLine(LogLevel::Warning, "web view: the browser " + process.ExitText());
+                closing = true;
                 Die("the browser " + process.ExitText());
             }
         }
