@@ -106,7 +106,7 @@ void UpgradePopup::Refill() {
             noMore ? std::string("Boost maximum.") : "Next boost at level " + std::to_string(next));
     SetFill(currentLevelFill, noMore ? 1.0 : static_cast<double>(level - last) / (next - last));
 
-    const std::vector<double> now = Values(level);
+    const std::vector<double> now = CurrentValues();
     for (std::size_t i = 0; i < stats.size() && i < now.size(); ++i)
         SetText(stats[i].current, FormatStat(now[i], stats[i].kind));
 
@@ -253,6 +253,11 @@ std::vector<double> ElevatorPopup::Values(int level) const {
     const auto* floors = elevatorController->kitchenController;
     const float distance = 2.0f * static_cast<float>(floors ? floors->size() : 0);
     const ElevatorProperties p = GameProcess::Instance()->GetElevatorProperties(distance, level);
+    return {p.transportation, p.load, p.loadingSpeed, static_cast<double>(p.movementSpeed)};
+}
+
+std::vector<double> ElevatorPopup::CurrentValues() const {
+    const ElevatorProperties& p = elevatorController->elevatorProperties;
     return {p.transportation, p.load, p.loadingSpeed, static_cast<double>(p.movementSpeed)};
 }
 

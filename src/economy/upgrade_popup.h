@@ -73,6 +73,8 @@ protected:
     virtual int Reduce() const = 0;
     // The listed numbers of the station at that level.
     virtual std::vector<double> Values(int level) const = 0;
+    // The numbers the station works with now; by default those of its level as above.
+    virtual std::vector<double> CurrentValues() const { return Values(Level()); }
     // The station takes its new level (new numbers, maybe more workers).
     virtual void RefreshStation() = 0;
 
@@ -114,6 +116,8 @@ protected:
     void AddLevels(int n) override;
     int Reduce() const override;
     std::vector<double> Values(int level) const override;
+    // The cabin's own properties: its travel distance, not the preview's estimate of it.
+    std::vector<double> CurrentValues() const override;
     void RefreshStation() override;
 };
 

@@ -1,5 +1,6 @@
 // The level-up screens on the real scene: steps, the highest level, milestones and their
 // diamonds, the gains listed, and an upgrade-cost skill lowering the price while it runs.
+#include "economy/elevator_controller.h"
 #include "economy/game_process.h"
 #include "foundation/game_utilities.h"
 #include "manager_scene.h"
@@ -172,6 +173,25 @@ TEST_F(UpgradeScreens, AnUpgradeCostSkillOfTwentyTakesAThousandToEightHundredWhi
     ASSERT_TRUE(Tap(std::string(kKitchen) + "Upgrade"));
     EXPECT_EQ(Db().cash, 100);
     EXPECT_EQ(Db().Current().kitchen[0].level, 2);
+}
+
+// The elevator's screen lists what the cabin does now, over the shaft it really travels; only
+// the preview of the next level estimates the distance from the number of floors.
+TEST_F(UpgradeScreens, TheElevatorsCurrentTotalIsWhatTheCabinDoes) {
+    StartGame(Save(1, 1e12));
+    // Two floors bought under the first one.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(Tap(std::string(kContent) + "Barrier/Enable/UnlockCash"));
+    ASSERT_EQ(Db().Current().kitchen.size(), 3u);
+    const ElevatorController* elevator = engine->FindObjectOfType<ElevatorController>();
+    ASSERT_NE(elevator, nullptr);
+    const double real = elevator->elevatorProperties.transportation;
+    const double estimate = GameProcess::Instance()
+                                ->GetElevatorProperties(2.0f * 3, elevator->elevatorData->level)
+                                .transportation;
+    ASSERT_NE(Cash(real), Cash(estimate)); // otherwise this test could not tell them apart
+    ASSERT_TRUE(Tap(std::string(kContent) + "Elevator/LevelButton"));
+    EXPECT_EQ(Label(std::string(kElevator) + "Stats/Total/Current"), Cash(real) + "/s");
 }
 
 } // namespace
