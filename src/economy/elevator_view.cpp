@@ -114,7 +114,8 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     fx->SetActive(false);
     e->productFX = fx;
 
-    ViewKit::MakeManagerSeat(*root, 140, 62, *e->managerController, [e] { e->ShowManagerProfile(); });
+    ViewKit::MakeManagerSeat(
+        *root, 140, 62, *e->managerController, [e] { e->ShowManagerProfile(); }, "Elevator");
     ViewKit::LevelButton level =
         ViewKit::MakeLevelButton(*root, 8, 62, 114, 50, [e] { e->ShowElevatorProperties(); });
     e->levelText = level.label;

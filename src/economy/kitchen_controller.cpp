@@ -30,6 +30,10 @@ void KitchenController::Initialize() {
     kitchenProperties =
         GameProcess::Instance()->GetKitchenProperties(distance, kitchenData->floor, kitchenData->level);
     StationView::ShowText(floorText, std::to_string(kitchenData->floor + 1));
+    // The empty seat says whose it is, as the elevator's and the restaurant's do.
+    if (platform::GameObject* caption = gameObject().Find("Manager/Empty/Caption"))
+        if (auto* label = caption->GetComponent<platform::Text>())
+            label->SetText("Floor " + std::to_string(kitchenData->floor + 1));
     StationView::ShowCash(cashText, kitchenData->cash);
     StationView::ShowLevel(levelText, kitchenData->level);
     if (boostController)

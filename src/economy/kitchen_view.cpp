@@ -79,7 +79,8 @@ Prefab MakeKitchenPrefab() {
         k->floorText->outline = false;
 
         ViewKit::TapArea(root, "Tap", 130, 0, 410, BuildingLayout::floorHeight, [k] { k->StartWorking(); });
-        ViewKit::MakeManagerSeat(root, 226, 6, *k->managerController, [k] { k->ShowManagerProfile(); });
+        ViewKit::MakeManagerSeat(
+            root, 226, 6, *k->managerController, [k] { k->ShowManagerProfile(); }, "Floor");
         ViewKit::LevelButton level =
             ViewKit::MakeLevelButton(root, 440, 8, 94, 52, [k] { k->ShowKitchenProperties(); });
         k->levelText = level.label;

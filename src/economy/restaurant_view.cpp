@@ -64,7 +64,8 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
 
     ViewKit::TapArea(*root, "Tap", 130, 56, 410, BuildingLayout::restaurantHeight - 56,
                      [r] { r->StartTransport(); });
-    ViewKit::MakeManagerSeat(*root, 340, 62, *r->managerController, [r] { r->ShowManagerProfile(); });
+    ViewKit::MakeManagerSeat(
+        *root, 340, 62, *r->managerController, [r] { r->ShowManagerProfile(); }, "Restaurant");
     // Level button between the two seats: the top right corner of the screen holds the free gift.
     ViewKit::LevelButton level =
         ViewKit::MakeLevelButton(*root, 234, 64, 98, 50, [r] { r->ShowRestaurantProperties(); });

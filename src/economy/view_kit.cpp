@@ -90,7 +90,7 @@ ViewKit::LevelButton ViewKit::MakeLevelButton(GameObject& parent, float x, float
 }
 
 Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerController& slot,
-                                 std::function<void()> onClick) {
+                                 std::function<void()> onClick, const std::string& station) {
     GameObject* seat = Box(parent, "Manager", x, y, 80, 96);
     auto* plate = seat->AddComponent<Image>();
     plate->color = {1, 1, 1, 0.35f};
@@ -99,7 +99,7 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
     button->AddListener(seat, std::move(onClick));
     GameObject* empty = Box(*seat, "Empty", 0, 0, 80, 96);
     Picture(*empty, "Seat", "kt_slot_empty", 8, 4, 64, 64);
-    Label(*empty, "Caption", 0, 70, 80, 22, 13, Rgb(0xFFFFFF))->text = "Manager";
+    Label(*empty, "Caption", 0, 70, 80, 22, 13, Rgb(0xFFFFFF))->text = station;
     GameObject* manned = Box(*seat, "Figure", 0, 0, 80, 96);
     // The glow behind the figure while its skill runs.
     GameObject* glow = Box(*manned, "BoostEffect", -8, -4, 96, 96);

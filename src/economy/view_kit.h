@@ -41,10 +41,11 @@ struct ViewKit {
     static LevelButton MakeLevelButton(platform::GameObject& parent, float x, float y, float w, float h,
                                        std::function<void()> onClick);
 
-    // A manager seat: a button with an empty face ("Empty") and a manager's face ("Figure"),
-    // wired to the slot.
+    // A manager seat: a button with an empty face ("Empty", whose "Caption" names the station the
+    // seat belongs to) and a manager's face ("Figure"), wired to the slot.
     static platform::Button* MakeManagerSeat(platform::GameObject& parent, float x, float y,
-                                             ManagerController& slot, std::function<void()> onClick);
+                                             ManagerController& slot, std::function<void()> onClick,
+                                             const std::string& station);
 
     // A figure standing with its feet at (x, y): pivot at the bottom middle.
     static platform::Figure* MakeFigure(platform::GameObject& parent, const char* name, const char* model,

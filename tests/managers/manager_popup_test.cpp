@@ -213,4 +213,15 @@ TEST_F(ManagerScreen, TheSixthTutorialStepEndsWithACashHireEvenWhenRefused) {
     EXPECT_TRUE(Gm()->IsDoneTutorial(6));
 }
 
+// Which seat is which: an empty seat names its station.
+TEST_F(ManagerScreen, EmptySeatsNameTheirStation) {
+    StartGame(Save(3));
+    const std::pair<const char*, const char*> seats[] = {{"Elevator", "Elevator"},
+                                                         {"Restaurant", "Restaurant"},
+                                                         {"Kitchen_0", "Floor 1"},
+                                                         {"Kitchen_2", "Floor 3"}};
+    for (auto [station, caption] : seats)
+        EXPECT_EQ(Label(std::string(kContent) + station + "/Manager/Empty/Caption"), caption) << station;
+}
+
 } // namespace
