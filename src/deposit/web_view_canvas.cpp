@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "platform/webview.h"
 #include "shell/notification.h"
+#include "shell/popup.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& pa
     webViewParams = params;
     hasParams = true;
     webViewParams.DeBase64JS();
+    // Over the screen that opened it (the deposit screen or the card form).
+    Popup::BringToFront(&gameObject());
     gameObject().SetActive(true);
     if (editorUrlParams)
         editorUrlParams->SetText("");

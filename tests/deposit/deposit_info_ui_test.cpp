@@ -59,6 +59,8 @@ TEST_F(DepositTest, GameServerPaypalCreatesAnOrderAndOpensItsCheckout) {
     ASSERT_TRUE(DepositInfoUI::chargeCreateResponse);
     EXPECT_EQ(DepositInfoUI::chargeCreateResponse->data.order_id, OrderKey());
     EXPECT_TRUE(Shown("UI/WebViewCanvas"));
+    EXPECT_GT(checkout->gameObject().GetSiblingIndex(), deposit->gameObject().GetSiblingIndex())
+        << "the checkout lies over the deposit screen";
 }
 
 TEST_F(DepositTest, PaymentCentrePaypalLaunchesWithTheChargeData) {

@@ -1,0 +1,214 @@
+// Checkouts in a real headless Chromium against the real sandbox: pay or cancel by clicking in
+// the page, close before the end, a card checkout through its 3-D Secure page, markers in the
+// wrong letter case, and the browser killed mid-checkout. Waits on the browser poll with a
+// deadline and paced frames; nothing asserts a duration of real time.
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "deposit/card_form_seam.h"
+#include "deposit/deposit_fixture.h"
+#include "paycenter/pay_center_requests.h"
+#include "platform/chromium/browser_process.h"
+#include "platform/chromium/chromium_webviews.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
+
+class CheckoutBrowserTest : public DepositTest {
+protected:
+    void SetUp() override {
+        DepositTest::SetUp();
+        std::string why;
+        ASSERT_FALSE(platform::FindChromium("", why).empty())
+            << "these tests drive a real Chromium; install it with: apt-get install chromium (" << why << ")";
+        platform::ChromiumOptions options;
+        options.headless = true;
+        options.dataDir = temp.Path("data");
+        browser = std::make_unique<platform::ChromiumWebViewFactory>(options);
+        platform::GetServices().webViews = browser.get();
+        engine->AddPoller(browser.get(), [this] { browser->Poll(); });
+    }
+    void TearDown() override {
+        if (engine)
+            engine->RemoveHooks(browser.get());
+        // The screens let go of their views before the browsers are reaped.
+        engine.reset();
+        browser.reset();
+        DepositTest::TearDown();
+    }
+
+    // Frames paced at 60 a second of real time (the browser lives in real time) until done holds
+    // or the deadline passes.
+    bool Paced(const std::function<bool()>& done, double realSeconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            engine->RunFrame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        return true;
+    }
+    platform::WebView* View() const { return checkout->webView(); }
+    bool PageFinished(const std::string& url) const { return checkout->currPageFinishedUrl == url; }
+    // Clicks the page's element with this id, as a player would.
+    void Click(const std::string& id) {
+        ASSERT_TRUE(View());
+        bool answered = false;
+        View()->EvaluateJavaScript("document.getElementById('" + id + "').click(); true",
+                                   [&answered](const platform::WebViewResult&) { answered = true; });
+        ASSERT_TRUE(Paced([&] { return answered; }));
+    }
+    bool AtEnd() const { return View() && checkout->webViewParams.CheckChargeEnd(View()->Url()); }
+    // Opens the PayPal checkout through the deposit screen and waits for its page.
+    void OpenInBrowser(bool payCenter) {
+        functions->isPayCenter = payCenter;
+        deposit->Show(pack);
+        ASSERT_TRUE(Tap("UI/DepositInfoUI/Channels/OnPaypal"));
+        ASSERT_TRUE(RunUntil([this] { return checkout->hasParams && checkout->gameObject().ActiveSelf(); }));
+        ASSERT_TRUE(Paced([this] { return PageFinished(checkout->webViewParams.url); }))
+            << "the checkout page did not load";
+    }
+    // Runs until the checkout has been settled and nothing is out.
+    void Settle() {
+        ASSERT_TRUE(Paced([this] { return checkout->buyStatus == 3 && http->InFlight() == 0; }));
+        ASSERT_TRUE(RunUntilIdle());
+    }
+
+    TempDir temp;
+    std::unique_ptr<platform::ChromiumWebViewFactory> browser;
+};
+
+class PaidCheckoutTest : public CheckoutBrowserTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PaidCheckoutTest, PayInThePageIsSeenWithinASecondAndCreditedOnce) {
+    OpenInBrowser(GetParam());
+    Click("pay");
+    ASSERT_TRUE(Paced([this] { return AtEnd() || checkout->buyStatus > 0; })) << "Pay led nowhere";
+    // The end check runs once a second of game time.
+    const double seen = clock->GameTime();
+    ASSERT_TRUE(Paced([this] { return checkout->buyStatus > 0; }));
+    EXPECT_LE(clock->GameTime() - seen, 1.1);
+    Settle();
+    EXPECT_EQ(Settlements(), 1);
+    ASSERT_EQ(credited.size(), 1u);
+    EXPECT_EQ(credited[0].id, pack.id);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(Shown("UI/DepositInfoUI"), !GetParam());
+    EXPECT_FALSE(Shown("UI/WebViewCanvas"));
+    ASSERT_TRUE(Paced([this] { return browser->Browsers() == 0; })) << "the browser is closed and reaped";
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, PaidCheckoutTest, ::testing::Bool(),
+                         [](const auto& row) { return std::string(row.param ? "PayCenter" : "GameServer"); });
+
+TEST_F(CheckoutBrowserTest, CancelInThePageFailsOnce) {
+    OpenInBrowser(true);
+    Click("cancel");
+    Settle();
+    EXPECT_EQ(Settlements(), 1);
+    EXPECT_TRUE(credited.empty());
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_EQ(Notice(), kFailed);
+}
+
+TEST_F(CheckoutBrowserTest, ClosedBeforeTheEndIsCommittedWithNothingPaid) {
+    OpenInBrowser(false);
+    ASSERT_TRUE(Tap("UI/WebViewCanvas/MobilePlatform/Toolbar/Close"));
+    Settle();
+    EXPECT_EQ(Settlements(), 1);
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_EQ(SandboxOrder()->state, OrderState::Paying);
+}
+
+TEST_F(CheckoutBrowserTest, MarkerInAnotherLetterCaseDoesNotEndTheCheckout) {
+    OpenInBrowser(true);
+    for (std::string& marker : checkout->webViewParams.sub_string)
+        for (char& c : marker)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Click("pay");
+    const std::string paid = checkout->webViewParams.url + "/paid";
+    ASSERT_TRUE(Paced([&] { return View() && View()->Url() == paid && !View()->IsLoading(); }));
+    const double at = clock->GameTime();
+    ASSERT_TRUE(Paced([&] { return clock->GameTime() - at > 2.5; }));
+    EXPECT_EQ(checkout->buyStatus, 0);
+    EXPECT_EQ(Settlements(), 0);
+    // Closing it still settles the order, which was paid.
+    checkout->OnClose(true);
+    Settle();
+    EXPECT_EQ(credited.size(), 1u);
+}
+
+TEST_F(CheckoutBrowserTest, CardCheckoutPassesItsVerificationPageByTheInjectedScriptAlone) {
+    functions->isPayCenter = true;
+    // What the card form does: launch the card charge, then open its page with its scripts.
+    std::optional<NetWorkPayC::LaunchCreditCardResponse> launch;
+    auto request = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>([&launch](const std::string& text) {
+        launch = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::LaunchCreditCardResponse>(text);
+    });
+    request->AddParam("app_order_id", std::string("2026-5-10-1778414400000-123456-1042"));
+    request->AddParam("amount", NetWork::ParamValue(pack.amount));
+    request->AddParam("callback_url", std::string("http://"));
+    request->AddParam("currency", std::string("USD"));
+    request->AddParam("country", std::string("US"));
+    request->AddParam("card_number", std::string("4111111111111111"));
+    request->AddParam("cvc", std::string("123"));
+    request->AddParam("year", std::string("2030"));
+    request->AddParam("month", std::string("12"));
+    request->AddParam("first_name", std::string("Ada"));
+    request->AddParam("last_name", std::string("Cook"));
+    request->AddParam("email", std::string("ada@kitchen.example"));
+    request->AddParam("white_list", std::string(""));
+    request->Post();
+    ASSERT_TRUE(RunUntil([&] { return launch.has_value(); }));
+    ASSERT_FALSE(launch->IsFailed()) << launch->ToJson();
+    ASSERT_EQ(launch->data.step, "webview");
+    WebViewParams params;
+    params.deposite_type = "credit_card";
+    params.order_no = launch->data.order_no;
+    params.order_id = launch->data.app_order_id;
+    params.url = launch->data.url;
+    params.sub_string = launch->data.monitor.sub_string;
+    params.javascripts = launch->data.HelperToJavaScript().value_or(std::vector<NetWork::JavaScript>{});
+    ASSERT_FALSE(params.javascripts.empty());
+    bool cardFormClosed = false;
+    CardFormSeam::CloseUI = [&cardFormClosed] { cardFormClosed = true; };
+    checkout->Show(pack, params);
+    ASSERT_TRUE(Paced([&] { return PageFinished(params.url); }));
+    Click("pay"); // the player's one click; the verification page is the script's
+    Settle();
+    CardFormSeam::CloseUI = nullptr;
+    EXPECT_EQ(credited.size(), 1u);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_TRUE(cardFormClosed) << "a paid card checkout closes the card form";
+    std::optional<Order> order = sandbox->Context().orders.Find(params.order_no);
+    ASSERT_TRUE(order);
+    EXPECT_TRUE(order->helperRan) << "the verification was passed by the injected script";
+}
+
+TEST_F(CheckoutBrowserTest, BrowserKilledMidCheckoutSettlesTheOrderOnce) {
+    OpenInBrowser(true);
+    Click("pay");
+    // The browser dies before the end check has looked: only the poll runs meanwhile.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!AtEnd() && std::chrono::steady_clock::now() < until) {
+        browser->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(AtEnd());
+    ASSERT_EQ(checkout->buyStatus, 0);
+    for (pid_t pid : browser->BrowserPids())
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+    Settle();
+    EXPECT_EQ(Settlements(), 1);
+    EXPECT_EQ(credited.size(), 1u);
+    EXPECT_EQ(SandboxOrder()->payStatus, 0) << "queried as a checkout closed before its end";
+    EXPECT_TRUE(LoggedContaining(platform::LogLevel::Error, "went away"));
+}
+
+} // namespace
