@@ -1,4 +1,5 @@
 // kitchen-tower: the game. See --help and README.md.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_settings.h"
@@ -171,6 +173,9 @@ int main(int argc, char** argv) {
             engine.NotifyPause(false);
         };
         host.shot = shot;
+        host.realSeconds = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
         host.quit = [&] {
             engine.NotifyQuit();
             quitNoticeSent = true;
@@ -217,8 +222,22 @@ int main(int argc, char** argv) {
                 return Fail(error);
             quitNoticeSent = true; // the window sends it when it closes
         } else {
-            while (afterFrame())
+            // While the script waits on the checkout's browser, which lives in real time, the
+            // frames keep to real time too.
+            using std::chrono::steady_clock;
+            steady_clock::time_point nextFrame = steady_clock::now();
+            while (afterFrame()) {
                 engine.RunFrame(1.0 / 60.0);
+                const steady_clock::time_point now = steady_clock::now();
+                if (!player.WaitsInRealTime()) {
+                    nextFrame = now;
+                    continue;
+                }
+                nextFrame += std::chrono::microseconds(16667);
+                if (nextFrame < now - std::chrono::milliseconds(250))
+                    nextFrame = now; // far behind: do not rush to catch up
+                std::this_thread::sleep_until(nextFrame);
+            }
         }
 
         if (player.Failed()) {

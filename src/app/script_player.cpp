@@ -1,10 +1,33 @@
 #include "app/script_player.h"
 
+#include <chrono>
 #include <cmath>
+
+#include "platform/services.h"
+
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 void ScriptPlayer::AfterFrame(platform::Engine& engine) {
     if (framesToWait > 0 && --framesToWait > 0)
         return;
+    auto realNow = [this] { return host.realSeconds ? host.realSeconds() : SteadySeconds(); };
+    if (checkout) {
+        CheckoutScriptStep::State state = checkout->Poll(realNow());
+        if (state == CheckoutScriptStep::State::Waiting)
+            return;
+        if (state == CheckoutScriptStep::State::Failed) {
+            error = name + ":" + std::to_string(checkoutLine) + ": " + checkout->Error();
+            checkout.reset();
+            return;
+        }
+        checkout.reset();
+    }
     while (!quit && error.empty() && next < commands.size()) {
         const ScriptCommand& cmd = commands[next++];
         if (cmd.verb == "wait") {
@@ -12,6 +35,11 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
             if (framesToWait > 0)
                 return;
             continue;
+        }
+        if (cmd.verb == "web-click" || cmd.verb == "web-wait") {
+            checkout = std::make_unique<CheckoutScriptStep>(cmd, platform::GetServices().webViews, realNow());
+            checkoutLine = cmd.line;
+            return;
         }
         if (!RunScriptCommand(cmd, engine, host, name, error, quit))
             return;

@@ -1,9 +1,11 @@
 #pragma once
 // Plays a script frame by frame: commands run between frames, `wait S` lets S seconds of frames
 // (at 60 a second) pass first. The same player drives the headless loop and the window.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/checkout_script.h"
 #include "app/script_runner.h"
 
 class ScriptPlayer {
@@ -14,7 +16,10 @@ public:
     // Called after every frame of the game scene. Runs the commands that are due.
     void AfterFrame(platform::Engine& engine);
 
-    bool Finished() const { return next >= commands.size() && framesToWait == 0; }
+    bool Finished() const { return next >= commands.size() && framesToWait == 0 && !checkout; }
+    // A command waits on the browser, which runs in real time: frames must be paced at 60 a
+    // second (the headless loop sleeps between them meanwhile).
+    bool WaitsInRealTime() const { return checkout != nullptr; }
     bool QuitRequested() const { return quit; }
     bool Failed() const { return !error.empty(); }
     const std::string& Error() const { return error; }
@@ -25,6 +30,8 @@ private:
     ScriptHost host;
     std::size_t next = 0;
     long framesToWait = 0;
+    std::unique_ptr<CheckoutScriptStep> checkout;
+    int checkoutLine = 0;
     bool quit = false;
     std::string error;
 };

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/checkout_script.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/services.h"
 #include "platform/ui.h"
 
 namespace {
@@ -65,7 +67,14 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                 return fail("type needs a scene path and a text");
             cmd.path = rest.substr(0, sp2);
             cmd.text = rest.substr(sp2 + 1);
-        } else if (cmd.verb == "wait" || cmd.verb == "away") {
+        } else if (cmd.verb == "web-click") {
+            if (rest.empty())
+                return fail("web-click needs a CSS selector");
+            cmd.text = rest;
+        } else if (cmd.verb == "web-url") {
+            if (!rest.empty())
+                return fail("web-url takes nothing");
+        } else if (cmd.verb == "wait" || cmd.verb == "away" || cmd.verb == "web-wait") {
             if (!ParseSeconds(rest, cmd.seconds))
                 return fail(cmd.verb + " needs a number of seconds, not \"" + rest + "\"");
         } else if (cmd.verb == "quit") {
@@ -110,6 +119,13 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
                 line += c;
         }
         std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    } else if (cmd.verb == "web-url") {
+        // The whole address as the page has it: this is the player's own screen.
+        std::string url;
+        if (!CheckoutUrl(GetServices().webViews, url, why))
+            return fail("web-url: " + why);
+        std::printf("%s\n", url.c_str());
         std::fflush(stdout);
     } else if (cmd.verb == "away") {
         host.away(cmd.seconds);

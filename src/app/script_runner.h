@@ -9,6 +9,10 @@
 //   print PATH      write the text of the label at PATH to stdout, on one line
 //   shot FILE       render the current frame to a PNG
 //   quit            quit notice, then stop
+//   web-click SEL   click the element matching the CSS selector in the open checkout page, once
+//                   it has loaded, and wait for the next page (real time, at most 10 s each)
+//   web-url         write the open checkout's current address to stdout
+//   web-wait S      let S seconds of real time pass, frames paced at 60 a second
 // Blank lines and lines starting with # are skipped.
 #include <functional>
 #include <string>
@@ -32,13 +36,14 @@ struct ScriptHost {
     std::function<void(double seconds)> away; // time in the background
     std::function<bool(const std::string& file)> shot;
     std::function<void()> quit;
+    std::function<double()> realSeconds; // a monotonic real clock, for the checkout's commands
 };
 
 // Parses a script; false with "script.txt:3: ..." in error on a bad line.
 bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error);
 
-// Runs one command other than wait (the player counts those frames); false with a message naming the line in
-// error.
+// Runs one command other than wait, web-click and web-wait (the player waits on those); false with a message
+// naming the line in error.
 bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host,
                       const std::string& name, std::string& error, bool& quitNow);
