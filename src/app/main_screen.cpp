@@ -39,15 +39,31 @@ void BuildTopBar(GameObject& canvas, GameManager& gm) {
     gm.mainScreenCash = BuildCounter(*bar, "Cash", "coin", 12, 230, {0.05f, 0.05f, 0.08f, 0.75f});
     gm.mainScreenDiamond = BuildCounter(*bar, "Diamond", "diamond", 254, 150, {0.05f, 0.05f, 0.08f, 0.75f});
 
+    // What the building earns while the player is away (the managed chain), not what it earns now.
     GameObject* idle = bar->CreateChild("IdleCash");
-    idle->Place(12, 72, 230, 40);
+    idle->Place(12, 72, 236, 40);
+    GameObject* idleCaption = idle->CreateChild("Caption");
+    idleCaption->Place(0, 0, 52, 40);
+    auto* caption = idleCaption->AddComponent<Text>();
+    caption->text = "Away";
+    caption->fontSize = 16;
+    caption->align = TextAlign::Left;
+    caption->color = {0.8f, 0.78f, 0.86f, 1};
     GameObject* idleValue = idle->CreateChild("Value");
-    idleValue->Place(0, 0, 230, 40);
+    idleValue->Place(50, 0, 186, 40);
     auto* t = idleValue->AddComponent<Text>();
     t->fontSize = 20;
     t->align = TextAlign::Left;
     t->color = {0.75f, 1.0f, 0.6f, 1};
     gm.idleCashText = t;
+    GameObject* hint = idle->CreateChild("Hint");
+    hint->Place(92, 0, 146, 40);
+    auto* hintText = hint->AddComponent<Text>();
+    hintText->text = "hire all 3 managers";
+    hintText->fontSize = 14;
+    hintText->align = TextAlign::Left;
+    hintText->color = {1.0f, 0.85f, 0.55f, 1};
+    gm.idleCashHint = hint;
 
     // The settings: a gear at the right end of the bar.
     GameObject* gear = bar->CreateChild("Settings");

@@ -322,6 +322,8 @@ void GameManager::RefreshDiamondLabels() {
 }
 
 void GameManager::ShowIdleCash(double rate) {
+    if (idleCashHint)
+        idleCashHint->SetActive(!(rate > 0));
     if (!idleCashText)
         return;
     GameUtilities::Currencies::Text buf;

@@ -24,6 +24,8 @@ public:
 
     // Labels, set up with the scene (any may be missing).
     platform::Text* idleCashText = nullptr;
+    // Shown while nothing earns while away: says what would.
+    platform::GameObject* idleCashHint = nullptr;
     platform::Text* mainScreenCash = nullptr;
     platform::Text* shopScreenCash = nullptr;
     platform::Text* mainScreenDiamond = nullptr;

@@ -45,6 +45,8 @@ TEST_F(ManagedChain, ThreeManagersRunTheChainAndAnHourAwayPays) {
     const std::string screen = "UI/ManagerPopup/Popup/Panel/";
     RunSeconds(1);
     ASSERT_TRUE(Tap(c + "Barrier/Enable/UnlockCash"));
+    // Until all three stations are manned nothing earns while away, and the top bar says so.
+    EXPECT_TRUE(Shown("UI/TopBar/IdleCash/Hint"));
     for (const char* seat : {"Kitchen_0", "Elevator", "Restaurant"}) {
         ASSERT_TRUE(Tap(c + seat + "/Manager"));
         ASSERT_TRUE(Tap(screen + "HireFree"));
@@ -57,6 +59,7 @@ TEST_F(ManagedChain, ThreeManagersRunTheChainAndAnHourAwayPays) {
         EXPECT_TRUE(p.assign);
     EXPECT_GT(r.idleCash, 0);
     EXPECT_EQ(Label("UI/TopBar/IdleCash/Value"), GameUtilities::Currencies::Convert(r.idleCash) + "/s");
+    EXPECT_FALSE(Shown("UI/TopBar/IdleCash/Hint"));
 
     // No more taps: the cash keeps growing, delivery after delivery.
     double last = Db().cash;
