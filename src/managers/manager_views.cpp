@@ -94,6 +94,7 @@ SellManagerPopup* BuildSellDialog(GameObject& canvas) {
     Label(full->gameObject(), "Share", {0, 60, 180, 40}, "100% back", {22, {1, 1, 1, 1}, false, true});
     OnClick(half, dialog, [](SellManagerPopup& d) { d.Sell(false); });
     OnClick(full, dialog, [](SellManagerPopup& d) { d.Sell(true); });
+    dialog->sellFullButton = &full->gameObject();
     AddPopupAnimator(*panel, root);
     root->SetActive(false);
     return dialog;

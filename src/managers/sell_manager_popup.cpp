@@ -20,8 +20,12 @@ void SellManagerPopup::Show(const ManagerProfile& profile, std::function<void()>
         skillIamge->sprite = gp->GetManagerSkillSprite(profile.skill, true);
     if (avatarImage)
         avatarImage->sprite = gp->GetManagerAvatarSprite(profile.experience);
+    const bool hiredForNothing = !(profile.price > 0);
     if (price)
-        price->SetText(GameUtilities::Currencies::Convert(profile.price));
+        price->SetText(hiredForNothing ? std::string("free")
+                                       : GameUtilities::Currencies::Convert(profile.price));
+    if (sellFullButton)
+        sellFullButton->SetActive(!hiredForNothing);
     ManagerItem::ShowExperience(experience, profile.experience);
     if (duration)
         duration->SetText(ManagerItem::DurationLabel(profile));

@@ -26,6 +26,8 @@ public:
     platform::Image* skillIamge = nullptr;
     platform::Image* avatarImage = nullptr;
     platform::GameObject* popup = nullptr;
+    // The advert offer; hidden for a manager hired for nothing, where it would pay nothing.
+    platform::GameObject* sellFullButton = nullptr;
 
     void Show(const ManagerProfile& profile, std::function<void()> sellHalf, std::function<void()> sellFull);
     // value true: full price, after an advert.

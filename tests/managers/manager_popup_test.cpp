@@ -101,6 +101,27 @@ TEST_F(ManagerScreen, NoAdvertMeansAWarningAndNoHire) {
     EXPECT_EQ(Label("UI/Notification/Warning/Text"), "No available video at the moment.");
 }
 
+// A manager hired for an advert cost nothing: the sale says so and offers no advert for 100% of 0.
+TEST_F(ManagerScreen, AFreeHireSellsWithoutAnAdvertOffer) {
+    Database save = Save(1, 0);
+    ManagerProfile freeOne = Manager(Location::Kitchen, ManagerSkill::CookingSpeed, false);
+    freeOne.price = 0;
+    ManagerProfile paid = freeOne;
+    paid.price = 40;
+    save.Current().profile = {freeOne, paid};
+    save.Current().kitchenRecruitment = 2;
+    StartGame(save);
+    OpenFloor(0);
+    ASSERT_TRUE(Tap(OffDuty(1) + "Unassigned/Sell")); // the free one (newest on top)
+    EXPECT_EQ(Label("UI/SellManagerPopup/Popup/Panel/Price"), "free");
+    EXPECT_FALSE(Shown("UI/SellManagerPopup/Popup/Panel/SellFull"));
+    EXPECT_TRUE(Shown("UI/SellManagerPopup/Popup/Panel/SellHalf"));
+    ASSERT_TRUE(Tap("UI/SellManagerPopup/Popup/Panel/SellHalf"));
+    ASSERT_TRUE(Tap(OffDuty(0) + "Unassigned/Sell"));
+    EXPECT_EQ(Label("UI/SellManagerPopup/Popup/Panel/Price"), "40");
+    EXPECT_TRUE(Shown("UI/SellManagerPopup/Popup/Panel/SellFull"));
+}
+
 TEST_F(ManagerScreen, SellingHalfRoundsToEvenAndFullPriceNeedsAnAdvert) {
     Database save = Save(1, 0);
     ManagerProfile a = Manager(Location::Kitchen, ManagerSkill::CookingSpeed, false);
