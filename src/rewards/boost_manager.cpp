@@ -164,8 +164,14 @@ void BoostManager::TotalEffectiveCompute() {
     const bool bought = boostData->boostRemaining > 0;
     SetShown(boostBorder, bought);
     SetShown(boostVFX, bought);
-    if (mainScreenEffective)
+    if (mainScreenEffective) {
         SetShown(mainScreenEffective->gameObject().Parent(), totalEffective > 1);
+        // Gold while a bought period or an item runs; the always-on online factor alone shows
+        // pale, so it does not read as a boost the player has.
+        const bool timed = bought || !items.empty();
+        mainScreenEffective->color =
+            timed ? platform::Color{1.0f, 0.776f, 0.18f, 1} : platform::Color{0.7f, 0.76f, 0.86f, 1};
+    }
     const std::string times = "x" + std::to_string(totalEffective);
     SetLabel(inventoryEffective, times);
     SetLabel(mainScreenEffective, times);

@@ -68,6 +68,10 @@ TEST_P(MultiplierTest, FactorsCombineAndTheLabelsFollow) {
     EXPECT_EQ(Label(kPopupLeft), c.popupLeft);
     EXPECT_EQ(Label(kPopupTimes), c.badgeTimes);
     EXPECT_EQ(Shown(kBorder), c.boostRemaining > 0);
+    // Only what the player bought or used shows in gold; the online factor alone is pale.
+    const bool timed = c.boostRemaining > 0 || !c.items.empty();
+    const platform::Text* times = Find(kBadgeTimes)->GetComponent<platform::Text>();
+    EXPECT_EQ(times->color.b < 0.5f, timed) << "blue " << times->color.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(
