@@ -108,6 +108,25 @@ TEST_F(LifecycleTest, DeadViewAnswersScriptsWithAFailureAndIgnoresCalls) {
     EXPECT_TRUE(factory->LiveViews().empty());
 }
 
+TEST_F(LifecycleTest, WindowClosedFromThePageIsACloseWithoutError) {
+    // The page closing its own window gives the browser's events of a player closing it.
+    auto view = factory->Create(platform::WebViewOptions{});
+    events.Watch(*view);
+    const pid_t pid = OnlyPid();
+    int answers = 0;
+    view->EvaluateJavaScript("window.close()", [&](const platform::WebViewResult&) { ++answers; });
+    ASSERT_TRUE(PollUntil(*factory, [&] { return events.shouldClose > 0; }));
+    EXPECT_EQ(view->BrowserError(), "");
+    EXPECT_FALSE(view->Alive());
+    EXPECT_EQ(answers, 1);
+    // Its last window gone, the browser ends by itself; the view's end reaps it.
+    view.reset();
+    ASSERT_TRUE(PollUntil(*factory, [&] { return factory->Browsers() == 0; }));
+    EXPECT_EQ(events.shouldClose, 1);
+    EXPECT_TRUE(Reaped(pid));
+    EXPECT_FALSE(ProfilesLeft());
+}
+
 TEST_F(LifecycleTest, MissingBrowserIsToldFromPollWithWhatToInstall) {
     options.binary = data.Path("no-such-chromium");
     factory = std::make_unique<platform::ChromiumWebViewFactory>(options);

@@ -446,8 +446,10 @@ void BrowserSession::OnPageEvent(std::string_view method, const json& params) {
     } else if (method == "Inspector.targetCrashed") {
         Die("the checkout page crashed");
     } else if (method == "Inspector.detached") {
+        // Its reason reads "Render process gone." for a page closed in order too; a crash has
+        // been told by targetCrashed before.
         if (!closing)
-            Die(Text(params, "reason").find("gone") != std::string::npos ? "the checkout page crashed" : "");
+            Die("");
     }
 }
 
