@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_screen.h"
+#include "deposit/credit_card_ui.h"
 #include "deposit/deposit_info_ui.h"
 #include "deposit/purchase_recovery.h"
 #include "deposit/waitting_ui.h"
@@ -83,6 +84,8 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     BuildRatingPopup(*canvas, GetAppSettings().marketURL);
     // The deposit screen and the checkout over it, above the popups and below the notices.
     BuildDepositInfoUI(*canvas);
+    // The card form opens from the deposit screen, and its checkout page over it.
+    BuildCreditCardUI(*canvas);
     BuildWebViewCanvas(*canvas, GetAppSettings().checkoutDeveloperPanel);
     BuildWaittingUI(*canvas);
     BuildNotificationUI(*canvas);

@@ -118,7 +118,11 @@ void PayCenterRequest::GenSignature() {
         text += settings->payCenterAppSecret;
     signature = Digest::GetMD5x2(text);
     // The digest only: the signed text ends in the secret.
-    DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End + signature);
+    if (carriesCardData)
+        DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End +
+                      " wait=" + _waitName);
+    else
+        DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End + signature);
 }
 
 void PayCenterRequest::SetFormFields(platform::HttpRequest& outgoing) {

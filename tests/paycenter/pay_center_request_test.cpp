@@ -54,6 +54,25 @@ TEST_F(PayCenterRequestTest, SignatureIsTheMd5OfBase64PairsAndTheSecret) {
         EXPECT_EQ(line.find("test-secret-0123"), std::string::npos) << line;
 }
 
+TEST_F(PayCenterRequestTest, ACardLaunchLogsItsPathAndWaitNameButNoDigest) {
+    auto r = std::make_shared<LaunchCreditCardRequest>(nullptr);
+    r->AddParam("card_number", "4111111111111111");
+    r->AddParam("cvc", "737");
+    r->AddParam("year", "2030");
+    r->AddParam("month", "12");
+    r->waitName("CreditCardUI");
+    platform::HttpRequest outgoing;
+    r->SetFormFields(outgoing);
+    ASSERT_EQ(r->signature.size(), 32u) << "the request is still signed";
+    EXPECT_TRUE(LoggedContaining(
+        platform::LogLevel::Plain,
+        "<color=purple>【PayCenterRequest payments/credit_card】</color> wait=PayC_CreditCardUI"));
+    for (const std::string& line : Lines()) {
+        for (const char* secret : {"4111111111111111", "737", "2030", r->signature.c_str()})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
 TEST_F(PayCenterRequestTest, EveryBodyCarriesTheServerSecondOfItsOwnMaking) {
     auto r = std::make_shared<Req>();
     r->AddParam("order_no", "PC1");
