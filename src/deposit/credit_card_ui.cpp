@@ -256,6 +256,7 @@ void CreditCardUI::LaunchCharge_PayC(const NetWork::DepositChargeData& charge) {
     request->AddParam("email", if_email->Value());
     request->AddParam("white_list", "");
     request->waitName(kWaitName);
+    request->waitParent = &gameObject();
     request->Post();
 }
 
@@ -339,6 +340,7 @@ void CreditCardUI::ConfirmCommit_PayC(const std::string& order_no) {
                 ui->QueryAnswer(order_no, text);
         });
     request->waitName(kWaitName);
+    request->waitParent = &gameObject();
     request->Get();
 }
 

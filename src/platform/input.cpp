@@ -355,6 +355,9 @@ bool TypeIntoFieldAtPath(Engine& engine, std::string_view path, std::string_view
     f->focused = true;
     f->caretPosition = static_cast<int>(f->text.size());
     f->Type(text);
+    // The player moves on to the next field or button: the edit ends, so only one field at a
+    // time ever looks focused.
+    f->EndEdit();
     return true;
 }
 

@@ -90,7 +90,8 @@ bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error
 // Scrolls the scroll view at path by dy pixels (positive shows what lies further down), as a
 // drag would. False, with a message, when there is no active scroll view there.
 bool ScrollViewAtPath(Engine& engine, std::string_view path, float dy, std::string* error = nullptr);
-// Focuses the input field at path and types text into it, key by key.
+// Focuses the input field at path, types text into it key by key (each key through the field's
+// filter and its change listeners, as a player's keystrokes), then ends the edit.
 bool TypeIntoFieldAtPath(Engine& engine, std::string_view path, std::string_view text,
                          std::string* error = nullptr);
 

@@ -161,7 +161,10 @@ TEST_F(CardFormTest, CompleteStepQueriesTheOrderCreditsOnceAndCloses) {
     Open();
     ASSERT_TRUE(Pay());
     ASSERT_EQ(credited.size(), 1u);
-    EXPECT_EQ(data->database.diamond >= 120, true);
+    EXPECT_GE(data->database.diamond, 120);
+    platform::GameObject* overlay = engine->Find(kForm + "/Waitting_CreditCardUI");
+    ASSERT_NE(overlay, nullptr) << "the launch and the query wait over the form";
+    EXPECT_FALSE(overlay->ActiveSelf());
     EXPECT_EQ(Queries(), 1);
     EXPECT_FALSE(Shown(kForm));
     EXPECT_FALSE(Shown("UI/DepositInfoUI/No_Main")) << "a paid form does not go back to the deposit screen";

@@ -330,8 +330,12 @@ TEST_F(InputTest, TapAtPathChecksWhatAPlayerCouldTap) {
     auto* field = Box("Code", panel, 0, 400, 200, 50)->AddComponent<InputField>();
     field->contentType = ContentType::Pin;
     std::string error;
+    std::vector<std::string> seen;
+    field->onValueChanged.Subscribe(this, [&](const std::string& t) { seen.push_back(t); });
     EXPECT_TRUE(TypeIntoFieldAtPath(engine, "Screen/Panel/Code", "12a34", &error));
     EXPECT_EQ(field->text, "1234");
+    EXPECT_EQ(seen, (Names{"1", "12", "123", "1234"})) << "key by key";
+    EXPECT_FALSE(field->focused) << "the edit ends after typing";
     EXPECT_FALSE(TypeIntoFieldAtPath(engine, "Screen/Panel/Buy", "1", &error));
     EXPECT_EQ(error, "no input field at Screen/Panel/Buy");
 }
