@@ -137,4 +137,94 @@ TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
     EXPECT_GT(clock.FrameCount(), 5);
 }
 
+void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    Push(e);
+}
+
+void PushText(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    Push(e);
+}
+
+TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
+    std::string why;
+    if (!HasDisplay(&why))
+        GTEST_SKIP() << why;
+
+    VirtualClock clock;
+    Engine engine(clock);
+    GameObject* screen = engine.CreateObject("Screen");
+    screen->Place(0, 0, 540, 960);
+    auto* form = screen->AddComponent<Form>();
+    std::vector<std::string> log;
+    GameObject* pay = engine.CreateObject("Pay", screen);
+    pay->Place(170, 430, 200, 100);
+    pay->AddComponent<Image>();
+    auto* button = pay->AddComponent<Button>();
+    button->AddListener(&log, [&] { log.push_back("pay"); });
+    form->submit = button;
+    auto field = [&](const char* n, float y) {
+        GameObject* o = engine.CreateObject(n, screen);
+        o->Place(20, y, 300, 60);
+        return o->AddComponent<InputField>();
+    };
+    InputField* code = field("Code", 20);
+    InputField* name = field("Name", 100);
+    // Digits only, as a validated field takes them.
+    code->onValidateInput = [](const std::string&, int, char c) { return c >= '0' && c <= '9' ? c : '\0'; };
+
+    bool textBeforeFocus = true, textWhileFocused = false;
+    int frame = 0;
+    const std::vector<std::function<void()>> steps{
+        [&] { textBeforeFocus = SDL_IsTextInputActive(); },
+        [] {
+            PushMouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+            PushMouse(SDL_MOUSEBUTTONUP, 40, 40);
+        },
+        [&] {
+            textWhileFocused = SDL_IsTextInputActive();
+            PushText("1234");
+            PushKey(SDLK_HOME);
+            PushKey(SDLK_DELETE); // 234
+            PushKey(SDLK_RIGHT);
+            PushText("9"); // 2934
+            PushKey(SDLK_END);
+            PushKey(SDLK_LEFT);
+            PushKey(SDLK_BACKSPACE); // 294
+            SDL_SetClipboardText("5 6-7\n8");
+        },
+        [] {
+            PushKey(SDLK_END);
+            PushKey(SDLK_v, KMOD_LCTRL); // 2945678: the filter takes the digits only
+            PushKey(SDLK_TAB);
+            PushText("Ann");
+            PushKey(SDLK_TAB, KMOD_LSHIFT);
+            PushText("0");
+            PushKey(SDLK_RETURN); // Pay
+        },
+        [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
+    };
+    WindowOptions options;
+    options.realTime = false;
+    options.maxFrames = 200;
+    options.onFrame = [&](Renderer&) {
+        if (static_cast<std::size_t>(frame) < steps.size())
+            steps[static_cast<std::size_t>(frame)]();
+        ++frame;
+    };
+    std::string error;
+    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    EXPECT_FALSE(textBeforeFocus) << "text input runs only while a field is focused";
+    EXPECT_TRUE(textWhileFocused);
+    EXPECT_EQ(code->text, "29456780");
+    EXPECT_EQ(name->text, "Ann");
+    EXPECT_EQ(log, (std::vector<std::string>{"pay"}));
+}
+
 } // namespace
