@@ -221,3 +221,20 @@ TEST_F(DepositTest, DeveloperPanelOpensTheBrowserAndCommitsByHand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DepositTest, DeveloperToolbarIsHiddenForPlayersAndLoadsAndGoesBack) {
+    EXPECT_FALSE(engine->Find("UI/WebViewCanvas/MobilePlatform/Toolbar/InputField")->ActiveSelf());
+    EXPECT_FALSE(engine->Find("UI/WebViewCanvas/MobilePlatform/Toolbar/Go")->ActiveSelf());
+    EXPECT_TRUE(engine->Find("UI/WebViewCanvas/MobilePlatform/Toolbar/Close")->ActiveSelf());
+    ASSERT_TRUE(OpenCheckout(false));
+    checkout->SetDevp();
+    ASSERT_TRUE(Tap("UI/WebViewCanvas/MobilePlatform/Toolbar/Back"));
+    checkout->inputField->SetText("http://127.0.0.1/elsewhere");
+    ASSERT_TRUE(Tap("UI/WebViewCanvas/MobilePlatform/Toolbar/Go"));
+    EXPECT_EQ(Page()->calls.back(), "load http://127.0.0.1/elsewhere");
+    EXPECT_NE(std::find(Page()->calls.begin(), Page()->calls.end(), "back"), Page()->calls.end());
+}
+
+} // namespace
