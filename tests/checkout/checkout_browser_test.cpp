@@ -204,6 +204,13 @@ TEST_F(CheckoutBrowserTest, BrowserKilledMidCheckoutSettlesTheOrderOnce) {
     for (pid_t pid : browser->BrowserPids())
         if (pid > 0)
             ::kill(pid, SIGKILL);
+    // Still no frame: the poll tells the checkout that its browser has gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (checkout->buyStatus == 0 && std::chrono::steady_clock::now() < deadline) {
+        browser->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(checkout->buyStatus, 1) << "the browser's death closes the checkout";
     Settle();
     EXPECT_EQ(Settlements(), 1);
     EXPECT_EQ(credited.size(), 1u);
