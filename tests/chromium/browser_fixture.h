@@ -63,6 +63,7 @@ struct EventLog {
     std::vector<Finished> finished;
     std::vector<std::string> errors;
     std::vector<std::string> messages;
+    std::vector<std::pair<std::string, std::string>> downloads; // address, file
     int shouldClose = 0;
 
     void Watch(platform::WebView& view) {
@@ -74,6 +75,9 @@ struct EventLog {
                                            [this](int, const std::string& text) { errors.push_back(text); });
         view.onMessageReceived.Subscribe(this, [this](const std::string& text) { messages.push_back(text); });
         view.onShouldClose.Subscribe(this, [this] { ++shouldClose; });
+        view.onFileDownloaded.Subscribe(this, [this](const std::string& url, const std::string& file) {
+            downloads.emplace_back(url, file);
+        });
     }
     void Clear() { *this = EventLog{}; }
 };
@@ -121,6 +125,10 @@ inline void AddSite(LoopbackServer& server) {
         res.set_header("Location", "/second?via=redirect");
     });
     http.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    http.Get("/receipt", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Disposition", "attachment; filename=\"receipt.txt\"");
+        res.set_content("paid", "text/plain");
+    });
     http.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_content("<html><body>not here</body></html>", "text/html");

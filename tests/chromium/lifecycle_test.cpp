@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "browser_fixture.h"
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         KT_REQUIRE_CHROMIUM();
         options.dataDir = data.Path("data");
+        options.now = [] { return SteadySeconds() + ClockSkew(); };
         factory = std::make_unique<platform::ChromiumWebViewFactory>(options);
     }
 
@@ -144,6 +146,53 @@ TEST_F(LifecycleTest, MissingBrowserIsToldFromPollWithWhatToInstall) {
     EXPECT_EQ(events.shouldClose, 1);
     EXPECT_FALSE(ProfilesLeft());
 }
+
+// A "browser" that is not one: it ends at once, or never answers.
+struct BrokenBrowser {
+    const char* name;
+    const char* script;
+    double skew; // seconds the clock jumps once it runs
+    const char* error;
+};
+
+class BrokenBrowserTest : public LifecycleTest, public ::testing::WithParamInterface<BrokenBrowser> {};
+
+TEST_P(BrokenBrowserTest, IsToldOnceFromPollWithWhatToInstall) {
+    const BrokenBrowser& c = GetParam();
+    const std::string binary = data.Path("fake-chromium");
+    {
+        std::ofstream out(binary);
+        out << "#!/bin/sh\n" << c.script << "\n";
+    }
+    std::filesystem::permissions(binary, std::filesystem::perms::owner_all);
+    options.binary = binary;
+    factory = std::make_unique<platform::ChromiumWebViewFactory>(options);
+    auto view = factory->Create(platform::WebViewOptions{});
+    events.Watch(*view);
+    const pid_t pid = OnlyPid();
+    view->Load(server->Url("/first"));
+    for (int i = 0; i < 5; ++i)
+        factory->Poll();
+    ClockSkew() += c.skew;
+    const bool closed = PollUntil(*factory, [&] { return events.shouldClose > 0; });
+    ClockSkew() -= c.skew;
+    ASSERT_TRUE(closed);
+    EXPECT_NE(view->BrowserError().find(c.error), std::string::npos) << view->BrowserError();
+    EXPECT_NE(view->BrowserError().find("apt-get install chromium"), std::string::npos)
+        << view->BrowserError();
+    view.reset();
+    ASSERT_TRUE(PollUntil(*factory, [&] { return factory->Browsers() == 0; }));
+    EXPECT_EQ(events.shouldClose, 1);
+    EXPECT_TRUE(events.finished.empty());
+    EXPECT_TRUE(Reaped(pid));
+    EXPECT_FALSE(ProfilesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, BrokenBrowserTest,
+    ::testing::Values(BrokenBrowser{"EndsAtOnce", "exit 3", 0, "the browser exited with status 3"},
+                      BrokenBrowser{"NeverAnswers", "exec sleep 60", 30, "did not answer within 20 s"}),
+    [](const ::testing::TestParamInfo<BrokenBrowser>& row) { return std::string(row.param.name); });
 
 TEST_F(LifecycleTest, DestroyedViewClosesAndReapsItsBrowser) {
     std::unique_ptr<platform::WebView> view = OpenPage();

@@ -1,5 +1,7 @@
 // One headless browser for the whole suite: page events with status codes and addresses, a
 // redirect, a missing page, going back, scripts and their failures, and what reaches the log.
+#include <fstream>
+
 #include "browser_fixture.h"
 
 namespace {
@@ -43,6 +45,7 @@ protected:
             view->onPageErrorReceived.UnsubscribeAll(&events);
             view->onMessageReceived.UnsubscribeAll(&events);
             view->onShouldClose.UnsubscribeAll(&events);
+            view->onFileDownloaded.UnsubscribeAll(&events);
         }
     }
 
@@ -147,6 +150,21 @@ TEST_F(PageTest, GoBackReturnsToThePreviousPage) {
     EXPECT_EQ(events.started.back(), server->Url("/first"));
     // Restored from the cache or loaded again, the page ends with a finished event.
     EXPECT_TRUE(PollUntil(*factory, [&] { return events.finished.back().url == server->Url("/first"); }));
+}
+
+TEST_F(PageTest, DownloadIsToldWithItsAddressAndFile) {
+    ASSERT_TRUE(LoadAndWait(server->Url("/first")));
+    const std::string url = server->Url("/receipt?order=9");
+    view->Load(url);
+    ASSERT_TRUE(PollUntil(*factory, [&] { return !events.downloads.empty(); }));
+    EXPECT_EQ(events.downloads.front().first, url);
+    std::ifstream file(events.downloads.front().second);
+    std::string body;
+    std::getline(file, body);
+    EXPECT_EQ(body, "paid");
+    EXPECT_TRUE(events.errors.empty()); // a download is not a failed page
+    // The page shown stays what it was.
+    EXPECT_EQ(view->Url(), server->Url("/first"));
 }
 
 struct ScriptCase {

@@ -197,7 +197,7 @@ void BrowserSession::Poll() {
         const double now = Now();
         connection->Expire(now);
         if (!attached && !closeRaised && now > startDeadline) {
-            Die("the browser did not open its page within " +
+            Die("the browser did not answer within " +
                 std::to_string(static_cast<int>(options.startSeconds)) + " s");
             process.Kill();
         }
@@ -263,9 +263,15 @@ void BrowserSession::Die(const std::string& why) {
     if (closeRaised)
         return;
     closeRaised = true;
-    if (!why.empty())
+    if (!why.empty()) {
         browserError = why;
-    else
+        // Gone before its page was ours: the browser itself does not work here.
+        if (!attached && why.find("apt-get") == std::string::npos) {
+            browserError += " before it opened a page; is Chromium installed and working? "
+                            "(\"apt-get install chromium\")";
+            LogLine(LogLevel::Error, "web view: " + browserError);
+        }
+    } else
         LogLine(LogLevel::Plain, "web view: the checkout window was closed");
     alive = false;
     visible = false;
@@ -384,7 +390,7 @@ void BrowserSession::OnPageEvent(std::string_view method, const json& params) {
             // answered 200 are kept there.
             status = 200;
             finishedRaised = false;
-            Finished();
+            Finished(false);
         }
     } else if (method == "Page.navigatedWithinDocument") {
         if (Text(params, "frameId") == mainFrameId)
@@ -434,10 +440,10 @@ void BrowserSession::OnPageEvent(std::string_view method, const json& params) {
     } else if (method == "Page.domContentEventFired") {
         Progress(0.8f);
     } else if (method == "Page.loadEventFired") {
-        Finished();
+        Finished(true);
     } else if (method == "Page.frameStoppedLoading") {
         if (Text(params, "frameId") == mainFrameId)
-            Finished();
+            Finished(false);
     } else if (method == "Runtime.bindingCalled") {
         if (Text(params, "name") == kMessageBinding) {
             const std::string payload = Text(params, "payload");
@@ -472,12 +478,18 @@ void BrowserSession::PageStarted(const std::string& address) {
     Progress(0.5f);
 }
 
-void BrowserSession::Finished() {
+void BrowserSession::Finished(bool loadEvent) {
     loading = false;
     if (finishedRaised)
         return;
-    if (!startedRaised && !documentRequestId.empty())
+    if (!startedRaised) {
+        // A stop without a new document (a download, an empty answer) leaves the page before
+        // it, which has finished already. A load event proves the document, whose commit the
+        // browser may not have told (or not yet: events of the browser and of the page race).
+        if (!loadEvent)
+            return;
         PageStarted(DocumentUrl());
+    }
     finishedRaised = true;
     Progress(1.0f);
     LogLine(LogLevel::Plain, "web view: page finished " + std::to_string(status) + " " + AddressForLog(url));

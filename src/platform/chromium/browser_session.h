@@ -72,7 +72,7 @@ private:
     void OnAttached(const std::string& session);
     void PageStarted(const std::string& address);
     std::string DocumentUrl() const;
-    void Finished();
+    void Finished(bool loadEvent);
     void PageError(const std::string& text);
     void Progress(float value);
     // The view ends: the player closed it (why empty) or its browser died (why says how).
