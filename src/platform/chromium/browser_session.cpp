@@ -180,7 +180,7 @@ void BrowserSession::SendPage(const std::string& method, json params, CdpConnect
         return;
     }
     const double deadline = Now() + options.commandSeconds;
-    if (sessionId.empty()) {
+    if (!ready) {
         beforeAttach.push_back(Queued{method, std::move(params), deadline, std::move(done)});
         return;
     }
@@ -345,10 +345,18 @@ void BrowserSession::OnAttached(const std::string& session) {
     attached = true;
     startDeadline = std::numeric_limits<double>::infinity();
     LogLine(LogLevel::Plain, "web view: attached to the browser's page");
-    SendPage("Page.enable", json::object());
-    SendPage("Network.enable", json::object());
-    SendPage("Runtime.enable", json::object());
-    SendPage("Runtime.addBinding", {{"name", kMessageBinding}});
+    // The game's own commands wait until the page tells its events: a navigation started
+    // earlier can lose them (the first one leaves the start page's renderer).
+    auto enabled = [this](const CdpReply&) {
+        if (--enablesPending == 0 && !closeRaised)
+            SendQueued();
+    };
+    enablesPending = 4;
+    connection->Send("Page.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
+    connection->Send("Network.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
+    connection->Send("Runtime.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
+    connection->Send("Runtime.addBinding", {{"name", kMessageBinding}}, sessionId,
+                     Now() + options.commandSeconds, enabled);
     SendBrowser("Browser.setDownloadBehavior",
                 {{"behavior", "allowAndName"}, {"downloadPath", downloadDir}, {"eventsEnabled", true}});
     if (!options.headless) {
@@ -362,6 +370,10 @@ void BrowserSession::OnAttached(const std::string& session) {
             }
         });
     }
+}
+
+void BrowserSession::SendQueued() {
+    ready = true;
     std::vector<Queued> waiting;
     waiting.swap(beforeAttach);
     for (Queued& q : waiting)

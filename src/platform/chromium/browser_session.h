@@ -70,6 +70,7 @@ private:
     void OnBrowserEvent(std::string_view method, const nlohmann::json& params);
     void OnPageEvent(std::string_view method, const nlohmann::json& params);
     void OnAttached(const std::string& session);
+    void SendQueued();
     void PageStarted(const std::string& address);
     std::string DocumentUrl() const;
     void Finished(bool loadEvent);
@@ -127,6 +128,8 @@ private:
     std::vector<CdpConnection::ReplyFn> unsent;
     bool pipeGone = false;
     bool attached = false;
+    bool ready = false; // the page's domains are on: the game's commands go out
+    int enablesPending = 0;
     int nextScriptId = 1;
     std::map<std::string, std::string> downloads; // guid -> address
 };
