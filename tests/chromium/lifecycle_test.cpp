@@ -78,7 +78,10 @@ TEST_F(LifecycleTest, KilledBrowserClosesTheViewOnceWithItsError) {
     });
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     ASSERT_TRUE(PollUntil(*factory, [&] { return events.shouldClose > 0; }));
-    EXPECT_NE(errorSeen.find("signal 9"), std::string::npos) << errorSeen;
+    // How it ended is told when known by then; that it went is told always.
+    EXPECT_TRUE(errorSeen.find("signal 9") != std::string::npos ||
+                errorSeen.find("went away") != std::string::npos)
+        << errorSeen;
     EXPECT_EQ(view, nullptr);
     EXPECT_TRUE(PollUntil(*factory, [&] { return factory->Browsers() == 0; }));
     EXPECT_EQ(events.shouldClose, 1);

@@ -15,7 +15,6 @@ using nlohmann::json;
 
 constexpr double kCloseGraceSeconds = 2.0;
 constexpr double kReapCheckSeconds = 0.25;
-constexpr double kDeathNoticeSeconds = 0.5;
 // The page sends the game a message by calling this function with a text.
 constexpr const char* kMessageBinding = "kitchenTowerMessage";
 
@@ -205,19 +204,17 @@ void BrowserSession::Poll() {
             pipeGone = true;
             connection->FailAll("the browser has gone");
             if (!closing) {
-                // Told once the exit is known (it follows the end of the pipe within
-                // milliseconds), so the error says how the browser ended.
-                deathNoticeAt = now + kDeathNoticeSeconds;
+                // Told at once, before the page's last address can end a checkout as paid; how
+                // the browser ended is known only when it has been reaped already.
                 closing = true;
                 killAt = now + kCloseGraceSeconds;
+                process.Reap();
+                const std::string how =
+                    process.Running() ? "went away (its pipe closed)" : process.ExitText();
+                LogLine(LogLevel::Warning, "web view: the browser " + how);
+                Die("the browser " + how);
             }
         }
-    }
-    if (deathNoticeAt > 0 && (process.Reap() || Now() >= deathNoticeAt)) {
-        deathNoticeAt = 0;
-        const std::string how = process.Running() ? "closed its pipe" : process.ExitText();
-        LogLine(LogLevel::Warning, "web view: the browser " + how);
-        Die("the browser " + how);
     }
     if (!unsent.empty()) {
         std::vector<CdpConnection::ReplyFn> due;
@@ -237,8 +234,7 @@ void BrowserSession::Poll() {
         const double now = Now();
         if (closing) {
             if (process.Reap()) {
-                if (deathNoticeAt == 0)
-                    LogLine(LogLevel::Plain, "web view: the browser " + process.ExitText());
+                LogLine(LogLevel::Plain, "web view: the browser " + process.ExitText());
             } else if (now >= killAt) {
                 LogLine(LogLevel::Warning, "web view: the browser did not close within 2 s; killed");
                 process.Kill();

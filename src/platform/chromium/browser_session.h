@@ -119,7 +119,6 @@ private:
     bool pendingDeath = false; // a start failure, told from the next Poll
     bool closing = false;      // Browser.close sent (or the browser gone)
     double killAt = 0;
-    double deathNoticeAt = 0; // the pipe ended unasked: death told by then at the latest
     double nextReapCheck = 0;
 
     std::function<void()> hideDone;
