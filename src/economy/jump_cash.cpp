@@ -1,5 +1,8 @@
 #include "economy/jump_cash.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "economy/scene_units.h"
 #include "foundation/helper_funcs_animation.h"
 #include "foundation/object_pool.h"
@@ -12,6 +15,40 @@ void JumpCash::Init(double cash) {
     HelperFuncs::PlayAnimatorAnimation(&gameObject(), clipName);
     remaining = HelperFuncs::GetAnimationLength(&gameObject(), clipName);
     running = true;
+}
+
+void JumpCash::MakeRoom(platform::GameObject& fresh) {
+    platform::GameObject* parent = fresh.Parent();
+    if (!parent)
+        return;
+    // The others still rising, the lowest on the screen first.
+    std::vector<platform::GameObject*> rising;
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+        platform::GameObject* o = parent->Child(i);
+        if (o == &fresh || !o->ActiveSelf())
+            continue;
+        if (const JumpCash* j = o->GetComponent<JumpCash>(); j && j->Running())
+            rising.push_back(o);
+    }
+    std::sort(rising.begin(), rising.end(), [](platform::GameObject* a, platform::GameObject* b) {
+        return a->WorldRect().y > b->WorldRect().y;
+    });
+    float top = fresh.WorldRect().y;
+    for (platform::GameObject* o : rising) {
+        const platform::Rect r = o->WorldRect();
+        const float overlap = r.y + r.h - top;
+        if (overlap > 0) {
+            // World pixels to the parent's own units (the building may be scaled).
+            const float scale = r.h > 0 && o->size.y > 0 ? r.h / o->size.y : 1.0f;
+            if (auto* animator = o->GetComponent<platform::Animator>())
+                animator->ShiftBase({0, -overlap / scale, 0});
+            else
+                o->localPosition.y -= overlap / scale;
+            top = r.y - overlap;
+        } else {
+            top = r.y;
+        }
+    }
 }
 
 void JumpCash::Update(float dt) {
@@ -49,7 +86,8 @@ platform::Prefab JumpCash::MakePrefab() {
         AnimationClip clip;
         clip.name = clipName;
         clip.length = 1.2f;
-        clip.offset = {{0, {0, 0, 0}, Ease::OutQuad}, {1.2f, {0, -90, 0}, Ease::Linear}};
+        // A steady rise: amounts that start one above the other stay apart all the way up.
+        clip.offset = {{0, {0, 0, 0}, Ease::Linear}, {1.2f, {0, -90, 0}, Ease::Linear}};
         clip.alpha = {{0, 1, Ease::Linear}, {0.7f, 1, Ease::InQuad}, {1.2f, 0, Ease::Linear}};
         animator->AddState(std::move(clip));
     };

@@ -15,6 +15,10 @@ public:
     platform::Text* cashText = nullptr;
 
     void Init(double cash);
+    // Pushes the amounts still rising beside fresh (its siblings) up until none overlaps the one
+    // below it, so quick deliveries read as a stack rather than a smudge.
+    static void MakeRoom(platform::GameObject& fresh);
+    bool Running() const { return running; }
     void Update(float dt) override;
 
     // The template: a label with a coin, an animator playing clipName once.

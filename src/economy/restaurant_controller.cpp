@@ -76,8 +76,10 @@ void RestaurantController::SetCash(double cash) {
         platform::GameObject* jump =
             ObjectPool::Spawn(jumpCashPrefab, jumpCashPosition->WorldPosition(), 0, jumpCashPosition);
         jump->localScale = {1, 1, 1};
-        if (auto* j = jump->GetComponent<JumpCash>())
+        if (auto* j = jump->GetComponent<JumpCash>()) {
             j->Init(paid);
+            JumpCash::MakeRoom(*jump);
+        }
     }
     if (!Tutorial::IsDone(5) && !gameManager->kitchenController.empty())
         gameManager->kitchenController.front()->Tutorial_5();

@@ -166,6 +166,18 @@ void Animator::Enter(int stateIndex, int layerIndex, float normalizedTime) {
     Sample(l);
 }
 
+void Animator::ShiftBase(Vec3 delta) {
+    for (Layer& l : layers) {
+        l.base.x += delta.x;
+        l.base.y += delta.y;
+        l.base.z += delta.z;
+    }
+    GameObject& o = gameObject();
+    o.localPosition.x += delta.x;
+    o.localPosition.y += delta.y;
+    o.localPosition.z += delta.z;
+}
+
 void Animator::CollectFaded() {
     // Keep the opacity each picture and label had before any fade touched it.
     std::vector<Faded> now;

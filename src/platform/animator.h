@@ -73,6 +73,8 @@ public:
     float NormalizedTime(int layer = 0) const;
     // True while the layer's clip runs; false once a clip that does not loop has ended.
     bool IsPlaying(int layer = 0) const;
+    // Moves the object by delta while its clips go on: the positions they move it from move too.
+    void ShiftBase(Vec3 delta);
 
     void OnEnable() override;
     void Update(float dt) override;

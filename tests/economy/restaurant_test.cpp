@@ -91,4 +91,26 @@ TEST_F(RestaurantScene, ADeliveryIsPaidTimesTheIncomeMultiplierAndFloatsThePaidA
     EXPECT_FALSE(jump->ActiveInHierarchy());
 }
 
+// Deliveries in quick succession float as a stack: no amount covers another while they rise.
+TEST_F(RestaurantScene, QuickDeliveriesFloatWithoutCoveringEachOther) {
+    Build();
+    for (int i = 0; i < 4; ++i) {
+        Restaurant()->SetCash(100 + i);
+        RunSeconds(0.1);
+    }
+    platform::GameObject* holder = At("Restaurant/JumpCash");
+    ASSERT_NE(holder, nullptr);
+    std::vector<platform::Rect> shown;
+    for (std::size_t i = 0; i < holder->ChildCount(); ++i)
+        if (holder->Child(i)->ActiveInHierarchy())
+            shown.push_back(holder->Child(i)->WorldRect());
+    ASSERT_EQ(shown.size(), 4u);
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b) {
+            const bool apart = shown[a].y + shown[a].h <= shown[b].y + 0.01f ||
+                               shown[b].y + shown[b].h <= shown[a].y + 0.01f;
+            EXPECT_TRUE(apart) << a << " and " << b << " overlap";
+        }
+}
+
 } // namespace
