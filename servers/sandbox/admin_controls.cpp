@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "wire_signatures.h"
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -47,7 +49,37 @@ bool KnownState(std::int64_t s) {
     return (s >= 0 && s <= 5) || s == 9;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<std::pair<int, std::string>> RefuseControlCall(const ControlCall& call, std::string_view token,
+                                                             int port) {
+    const std::string own = ":" + std::to_string(port);
+    if (call.hasOrigin && call.origin != "http://127.0.0.1" + own && call.origin != "http://localhost" + own)
+        return std::make_pair(403, std::string("the controls refuse calls from pages of another origin"));
+    if (call.path == "/_sandbox/health" && (call.method == "GET" || call.method == "HEAD"))
+        return std::nullopt;
+    if (token.empty() || !SameDigest(call.token, token))
+        return std::make_pair(401,
+                              std::string("the controls need the X-Sandbox-Token header with the control "
+                                          "token kt-sandbox printed at start-up"));
+    if (call.method != "GET" && call.method != "HEAD" &&
+        !StartsWithNoCase(call.contentType, "application/json"))
+        return std::make_pair(415, std::string("the controls take Content-Type: application/json"));
+    return std::nullopt;
+}
 
 Answer AdminControls::Handle(const IncomingRequest& in, const std::string& path) {
     const std::string& m = in.method;

@@ -4,12 +4,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/log.h"
 #include "sandbox_server.h"
@@ -23,7 +27,7 @@ namespace {
 
 const char* kUsage =
     "usage: kt-sandbox [--content DIR] [--settings FILE] [--port N] [--db FILE] [--log FILE] [--quiet]\n"
-    "                  [--scenario FILE] [--time UNIX_SECONDS] [--frozen]\n"
+    "                  [--scenario FILE] [--time UNIX_SECONDS] [--frozen] [--data-dir DIR]\n"
     "  --content DIR    content folder holding settings.json (default: the repository's content/)\n"
     "  --settings FILE  settings file (default: DIR/settings.json)\n"
     "  --port N         port on 127.0.0.1 (default: the port of payCenterUrl; 0 picks a free one)\n"
@@ -31,7 +35,11 @@ const char* kUsage =
     "  --log FILE       request log (default: stderr); --quiet writes none\n"
     "  --scenario FILE  scenario rules (a JSON object or array) in force from the start\n"
     "  --time T         start the sandbox clock at Unix time T; with --frozen it stands still\n"
-    "The first line on stdout is \"kt-sandbox listening on http://127.0.0.1:PORT\".\n";
+    "  --data-dir DIR   where the control token file goes when the orders are in memory\n"
+    "                   (default: $XDG_RUNTIME_DIR/kt-sandbox, else /tmp/kt-sandbox-UID)\n"
+    "The first line on stdout is \"kt-sandbox listening on http://127.0.0.1:PORT\", the second\n"
+    "\"kt-sandbox control token TOKEN\" (for the X-Sandbox-Token header of /_sandbox calls), the third\n"
+    "\"kt-sandbox control token file FILE\" (FILE holds the same token).\n";
 
 [[noreturn]] void Fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "kt-sandbox: %s\n", message.c_str());
@@ -54,6 +62,38 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The control token file: next to the orders' database, or in the data folder (one file per
+// port) when the orders are in memory.
+std::string TokenPath(const std::string& dbPath, std::string dataDir, int port) {
+    if (!dbPath.empty() && dbPath != ":memory:")
+        return dbPath + ".token";
+    if (dataDir.empty()) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        dataDir = runtime && *runtime ? std::string(runtime) + "/kt-sandbox"
+                                      : "/tmp/kt-sandbox-" + std::to_string(getuid());
+    }
+    if (mkdir(dataDir.c_str(), 0700) != 0 && errno != EEXIST)
+        Fail("cannot make the data folder " + dataDir + ": " + std::strerror(errno), 3);
+    struct stat st {};
+    if (lstat(dataDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        Fail("the data folder " + dataDir + " is not a folder of this user", 3);
+    return dataDir + "/kt-sandbox-" + std::to_string(port) + ".token";
+}
+
+// Written readable by this user only, replacing whatever was there.
+void WriteToken(const std::string& path, const std::string& token) {
+    std::string temp = path + ".new";
+    unlink(temp.c_str());
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Fail("cannot write the control token file " + path + ": " + std::strerror(errno), 3);
+    std::string text = token + "\n";
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0)
+        Fail("cannot write the control token file " + path + ": " + std::strerror(errno), 3);
+}
+
 // Library log lines (compression sizes, decryption failures of bad requests) belong with the
 // request log, not mixed into stdout; in quiet mode they are dropped.
 void QuietSink(platform::LogLevel, std::string_view, void*) {}
@@ -63,6 +103,7 @@ void QuietSink(platform::LogLevel, std::string_view, void*) {}
 int main(int argc, char** argv) {
     std::string content = KT_DEFAULT_CONTENT_DIR;
     std::string settingsPath;
+    std::string dataDir;
     SandboxOptions options;
     int port = -1;
     for (int i = 1; i < argc; ++i) {
@@ -95,6 +136,8 @@ int main(int argc, char** argv) {
             options.startTime = static_cast<double>(n);
         } else if (arg == "--frozen") {
             options.frozenClock = true;
+        } else if (arg == "--data-dir") {
+            dataDir = value();
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -120,15 +163,22 @@ int main(int argc, char** argv) {
         options.port = port >= 0 ? port : options.settings.port;
         if (options.quiet)
             platform::SetLogSink(QuietSink, nullptr);
+        std::string dbPath = options.dbPath;
         SandboxServer server(std::move(options));
         int bound = server.Start();
+        // The file is there before the lines that name it.
+        std::string tokenPath = TokenPath(dbPath, dataDir, bound);
+        WriteToken(tokenPath, server.ControlToken());
         std::printf("kt-sandbox listening on http://127.0.0.1:%d\n", bound);
+        std::printf("kt-sandbox control token %s\n", server.ControlToken().c_str());
+        std::printf("kt-sandbox control token file %s\n", tokenPath.c_str());
         std::fflush(stdout);
 
         int received = 0;
         sigwait(&signals, &received);
         std::fprintf(stderr, "kt-sandbox: %s, stopping\n", received == SIGINT ? "SIGINT" : "SIGTERM");
         server.Stop();
+        unlink(tokenPath.c_str());
     } catch (const std::exception& e) {
         Fail(e.what(), 3);
     }

@@ -1,9 +1,7 @@
 #include "sandbox_server.h"
 
+#include <mutex>
 #include <stdexcept>
-#include <thread>
-
-#include <httplib.h>
 
 #include "admin_controls.h"
 #include "checkout_pages.h"
@@ -77,15 +75,23 @@ Answer ShapedError(Realm realm, int status, const std::string& message, std::int
     return a;
 }
 
-IncomingRequest ToIncoming(const httplib::Request& req) {
+IncomingRequest ToIncoming(const ParsedHttpRequest& req) {
     IncomingRequest in;
-    in.method = req.method;
+    in.method = req.method == "HEAD" ? "GET" : req.method;
     in.target = req.target;
-    in.contentType = req.get_header_value("Content-Type");
+    in.contentType = req.Header("content-type");
     in.body = req.body;
-    for (const auto& [name, part] : req.files)
-        in.parts.push_back({part.name, part.content, !part.filename.empty()});
     return in;
+}
+
+HttpAnswer ToResponse(const Answer& a) {
+    HttpAnswer r;
+    r.status = a.status;
+    r.contentType = a.contentType;
+    r.body = a.body;
+    if (!a.location.empty())
+        r.headers.emplace_back("Location", a.location);
+    return r;
 }
 
 } // namespace
@@ -93,7 +99,14 @@ IncomingRequest ToIncoming(const httplib::Request& req) {
 struct SandboxServer::Impl {
     explicit Impl(SandboxOptions o)
         : options(std::move(o)), ctx(options.settings, options.dbPath, options.logPath, options.quiet),
-          game(ctx), pay(ctx), pages(ctx), admin(ctx) {}
+          game(ctx), pay(ctx), pages(ctx), admin(ctx),
+          token(options.controlToken.empty() ? RandomAlnum(32) : options.controlToken),
+          listener(
+              options.http,
+              [this](const ParsedHttpRequest& req, const std::string& peer) { return Serve(req, peer); },
+              [this](int status, const std::string& message, const ParsedHttpRequest& partial) {
+                  return Refuse(status, message, partial);
+              }) {}
 
     SandboxOptions options;
     SandboxContext ctx;
@@ -101,10 +114,11 @@ struct SandboxServer::Impl {
     PayCenter pay;
     CheckoutPages pages;
     AdminControls admin;
-    httplib::Server server;
-    std::thread listener;
+    const std::string token;
+    HttpListener listener;
     std::mutex stateMutex;
     bool running = false;
+    bool stopped = false;
 
     Answer TimeServer(const IncomingRequest& in) {
         WireRequest q = ParseWireRequest(in);
@@ -124,14 +138,22 @@ struct SandboxServer::Impl {
         return a;
     }
 
-    Answer Dispatch(const httplib::Request& req) {
+    Answer Dispatch(const ParsedHttpRequest& req, const std::string& peer) {
         const std::string& path = req.path;
         Realm realm = RealmOf(path);
         IncomingRequest in = ToIncoming(req);
         std::int64_t now = ctx.clock.NowSeconds();
         if (realm == Realm::Admin) {
-            if (!IsLoopback(req.remote_addr))
+            if (!IsLoopback(peer))
                 return ShapedError(realm, 403, "the controls answer loopback callers only", now);
+            ControlCall call{req.method,
+                             path,
+                             in.contentType,
+                             req.Header("origin"),
+                             req.HasHeader("origin"),
+                             req.Header("x-sandbox-token")};
+            if (auto refusal = RefuseControlCall(call, token, ctx.port.load()))
+                return ShapedError(realm, refusal->first, refusal->second, now);
             return admin.Handle(in, path);
         }
         if (path == "/favicon.ico") {
@@ -174,72 +196,35 @@ struct SandboxServer::Impl {
         }
     }
 
-    void Serve(const httplib::Request& req, httplib::Response& res) {
-        Answer a = Dispatch(req);
-        res.status = a.status;
-        if (!a.location.empty())
-            res.set_header("Location", a.location);
-        res.set_content(a.body, a.contentType);
-        Log(req, a.status, a.summary);
+    HttpAnswer Serve(const ParsedHttpRequest& req, const std::string& peer) {
+        Answer a;
+        try {
+            a = Dispatch(req, peer);
+        } catch (const std::exception& e) {
+            a = ShapedError(RealmOf(req.path), 500, std::string("internal error: ") + e.what(),
+                            ctx.clock.NowSeconds());
+        }
+        Log(req.method, req.path, a.status, a.summary);
+        return ToResponse(a);
     }
 
-    void Log(const httplib::Request& req, int status, const std::string& summary) {
-        ctx.log.Write(UtcText(ctx.clock.NowSeconds()) + " " + LogSafe(req.method, 16) + " " +
-                      LogSafe(req.path, 200) + " " + std::to_string(status) + " " + summary);
+    // Answers the HTTP layer makes itself (unreadable, over a limit, too slow) still come in the
+    // shape of the server that owns the path.
+    HttpAnswer Refuse(int status, const std::string& message, const ParsedHttpRequest& partial) {
+        Answer a = ShapedError(RealmOf(partial.path), status, message, ctx.clock.NowSeconds());
+        Log(partial.method.empty() ? "-" : partial.method, partial.path.empty() ? "-" : partial.path, status,
+            message);
+        return ToResponse(a);
     }
 
-    void Configure() {
-        server.new_task_queue = [] { return new httplib::ThreadPool(24); };
-        server.set_payload_max_length(kMaxBodyBytes);
-        server.set_keep_alive_timeout(2);
-        server.set_read_timeout(5, 0);
-        // The library's default is SO_REUSEPORT, which would let a second sandbox share the port
-        // and split the traffic with the first; a busy port must be a failure instead.
-        server.set_socket_options([](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
-        });
-        server.set_write_timeout(5, 0);
-        // Answers go out in more than one write; without this each one waits on the caller's
-        // delayed acknowledgement (tens of milliseconds on loopback).
-        server.set_tcp_nodelay(true);
-        auto serve = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
-        server.Get(".*", serve);
-        server.Post(".*", serve);
-        server.Put(".*", serve);
-        server.Delete(".*", serve);
-        server.Patch(".*", serve);
-        server.Options(".*", serve);
-        // Answers the HTTP layer makes itself (a body over the limit, an unreadable request)
-        // still come in the shape of the server that owns the path.
-        server.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty())
-                return;
-            std::string message =
-                res.status == 413 ? "the body is larger than 1 MiB" : "HTTP " + std::to_string(res.status);
-            Answer a = ShapedError(RealmOf(req.path), res.status, message, ctx.clock.NowSeconds());
-            res.set_content(a.body, a.contentType);
-            Log(req, res.status, message);
-        });
-        server.set_exception_handler(
-            [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-                std::string message = "internal error";
-                try {
-                    if (ep)
-                        std::rethrow_exception(ep);
-                } catch (const std::exception& e) {
-                    message += std::string(": ") + e.what();
-                } catch (...) {
-                }
-                Answer a = ShapedError(RealmOf(req.path), 500, message, ctx.clock.NowSeconds());
-                res.status = 500;
-                res.set_content(a.body, a.contentType);
-                Log(req, 500, message);
-            });
+    void Log(const std::string& method, const std::string& path, int status, const std::string& summary) {
+        ctx.log.Write(UtcText(ctx.clock.NowSeconds()) + " " + LogSafe(method, 16) + " " + LogSafe(path, 200) +
+                      " " + std::to_string(status) + " " + summary);
     }
 };
 
 SandboxServer::SandboxServer(SandboxOptions options) {
+    options.http.limits.maxBodyBytes = kMaxBodyBytes;
     std::string scenarios = options.scenarioJson;
     std::optional<double> start = options.startTime;
     bool frozen = options.frozenClock;
@@ -254,7 +239,6 @@ SandboxServer::SandboxServer(SandboxOptions options) {
             throw std::runtime_error(std::string("scenario: ") + e.what());
         }
     }
-    impl->Configure();
 }
 
 SandboxServer::~SandboxServer() {
@@ -265,20 +249,17 @@ int SandboxServer::Start() {
     std::lock_guard lock(impl->stateMutex);
     if (impl->running)
         return impl->ctx.port;
+    if (impl->stopped)
+        throw std::runtime_error("a stopped sandbox does not start again");
     int port = impl->options.port;
-    if (port == 0) {
-        port = impl->server.bind_to_any_port("127.0.0.1");
-        if (port <= 0)
-            throw std::runtime_error("cannot bind 127.0.0.1 to a free port");
-    } else if (!impl->server.bind_to_port("127.0.0.1", port)) {
-        throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(port) + " (is it in use?)");
+    try {
+        port = impl->listener.Bind("127.0.0.1", port);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + (port ? " (is it in use?)" : ""));
     }
     impl->ctx.port = port;
+    impl->listener.Start();
     impl->running = true;
-    impl->listener = std::thread([this] { impl->server.listen_after_bind(); });
-    // Stop() only reaches a listener that is already running, so wait for it to come up.
-    while (!impl->server.is_running())
-        std::this_thread::yield();
     return port;
 }
 
@@ -287,14 +268,21 @@ void SandboxServer::Stop() {
     if (!impl->running)
         return;
     impl->ctx.BeginStop();
-    impl->server.stop();
-    if (impl->listener.joinable())
-        impl->listener.join();
+    impl->listener.Stop();
     impl->running = false;
+    impl->stopped = true;
 }
 
 int SandboxServer::Port() const {
     return impl->ctx.port;
+}
+
+const std::string& SandboxServer::ControlToken() const {
+    return impl->token;
+}
+
+std::size_t SandboxServer::OpenConnections() const {
+    return impl->listener.OpenConnections();
 }
 
 SandboxContext& SandboxServer::Context() {

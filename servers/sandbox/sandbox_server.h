@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "http_listener.h"
 #include "sandbox_settings.h"
 
 class SandboxContext;
@@ -19,6 +20,8 @@ struct SandboxOptions {
     std::optional<double> startTime; // sandbox clock start (moves with real time unless frozen)
     bool frozenClock = false;
     std::string scenarioJson; // rules in force from the start (object or array)
+    HttpListenerOptions http; // deadlines and limits of the listener
+    std::string controlToken; // token of the /_sandbox controls; empty: a fresh random one
 };
 
 class SandboxServer {
@@ -35,6 +38,11 @@ public:
     // Stops serving and waits for the listener; safe to call more than once.
     void Stop();
     int Port() const;
+
+    // The token /_sandbox calls carry in X-Sandbox-Token.
+    const std::string& ControlToken() const;
+    // Connections open right now.
+    std::size_t OpenConnections() const;
 
     // For tests in the same process.
     SandboxContext& Context();

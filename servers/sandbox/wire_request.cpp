@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "multipart_form.h"
+
 namespace {
 
 int HexValue(char c) {
@@ -226,7 +228,10 @@ WireRequest ParseWireRequest(const IncomingRequest& in) {
     }
     if (StartsWithNoCase(in.contentType, "multipart/form-data")) {
         req.form = WireRequest::Form::Multipart;
-        for (const auto& part : in.parts) {
+        std::vector<IncomingPart> parts;
+        if (!ParseMultipartForm(in.body, MultipartBoundary(in.contentType), parts, req.error))
+            return req;
+        for (const auto& part : parts) {
             WireParam p;
             p.key = part.name;
             p.value = p.raw = part.content;

@@ -12,13 +12,12 @@ struct IncomingPart {
     bool isFile = false;
 };
 
-// What the HTTP layer hands over.
+// What the HTTP layer hands over (multipart bodies are split by ParseWireRequest).
 struct IncomingRequest {
     std::string method;      // "GET", "POST", ...
     std::string target;      // raw request target, query included
     std::string contentType; // of the body
     std::string body;
-    std::vector<IncomingPart> parts; // multipart fields, already split by the HTTP layer
 };
 
 struct WireParam {

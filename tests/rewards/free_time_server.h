@@ -1,7 +1,7 @@
 #pragma once
 // A kt-sandbox program of the test's own on a free loopback port (its first line names the port),
-// stopped when the object goes, and a few calls to its controls: the clock and the scenario rules
-// for the time server's path.
+// stopped when the object goes, and a few calls to its controls (with the control token of its
+// second line): the clock and the scenario rules for the time server's path.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,6 +46,12 @@ public:
         if (line.rfind(prefix, 0) != 0)
             throw std::runtime_error("kt-sandbox did not start: \"" + line + "\"");
         port = std::stoi(line.substr(prefix.size()));
+        // The second line carries the token the controls want.
+        const std::string tokenLine = FirstLine();
+        const std::string tokenPrefix = "kt-sandbox control token ";
+        if (tokenLine.rfind(tokenPrefix, 0) != 0)
+            throw std::runtime_error("kt-sandbox named no control token: \"" + tokenLine + "\"");
+        token = tokenLine.substr(tokenPrefix.size(), tokenLine.find('\n') - tokenPrefix.size());
         control = platform::MakeCurlHttpClient();
     }
     ~TimeServerProcess() { Stop(); }
@@ -101,6 +107,8 @@ private:
         request.method = platform::HttpMethod::Post;
         request.url = BaseUrl() + path;
         request.rawBody = json;
+        request.rawContentType = "application/json";
+        request.headers.emplace_back("X-Sandbox-Token", token);
         request.timeoutSeconds = 10;
         bool done = false;
         platform::HttpResponse answer;
@@ -121,5 +129,6 @@ private:
 
     pid_t pid = -1;
     int outFd = -1;
+    std::string token;
     std::unique_ptr<platform::HttpClient> control;
 };

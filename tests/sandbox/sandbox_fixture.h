@@ -52,6 +52,8 @@ protected:
         client->set_url_encode(false);
         client->set_connection_timeout(5, 0);
         client->set_read_timeout(10, 0);
+        // The controls want the token the server made; every call of the tests' client carries it.
+        client->set_default_headers({{"X-Sandbox-Token", server->ControlToken()}});
     }
     void StopServer() {
         client.reset();

@@ -71,7 +71,9 @@ TEST_F(SandboxTest, PrefixRulesAndRulesUntilCleared) {
     auto rules = client->Get("/_sandbox/scenario");
     ASSERT_TRUE(rules);
     EXPECT_EQ(json::parse(rules->body).size(), 1u);
-    ASSERT_TRUE(client->Delete("/_sandbox/scenario"));
+    auto cleared = client->Delete("/_sandbox/scenario", "", "application/json");
+    ASSERT_TRUE(cleared);
+    ASSERT_EQ(cleared->status, 200) << cleared->body;
     EXPECT_EQ(Game("kyc/token", {{"kyc_level", "L1"}})["code"], 0);
 }
 
