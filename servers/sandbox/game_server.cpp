@@ -33,7 +33,7 @@ struct Call {
 
     std::string TextOr(const char* key, const std::string& fallback) const {
         const std::string* v = req.Find(key);
-        return v ? *v : fallback;
+        return v ? ValidUtf8(*v) : fallback;
     }
     std::string RequireText(const char* key) const {
         const std::string* v = req.Find(key);
@@ -41,7 +41,7 @@ struct Call {
             throw BadRequest{std::string("missing parameter \"") + key + "\""};
         if (v->size() > 1024)
             throw BadRequest{std::string("parameter \"") + key + "\" is too long"};
-        return *v;
+        return ValidUtf8(*v);
     }
     std::optional<std::int64_t> Int(const char* key) const {
         const std::string* v = req.Find(key);

@@ -99,6 +99,8 @@ OrderStore::OrderStore(const std::string& path) {
         AddColumnIfMissing("paid_on_query", "INTEGER NOT NULL DEFAULT 0");
         Exec("CREATE INDEX IF NOT EXISTS orders_by_app ON orders(server, app_order_id)");
         Exec("CREATE TABLE IF NOT EXISTS nonces (nonce TEXT PRIMARY KEY, seen_at INTEGER NOT NULL)");
+        // The clean-up looks entries up by age; without this it reads the whole table each time.
+        Exec("CREATE INDEX IF NOT EXISTS nonces_by_time ON nonces(seen_at)");
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;
@@ -226,14 +228,26 @@ void OrderStore::RecordPayStatus(const std::string& key, int payStatus) {
 
 bool OrderStore::SeenNonce(const std::string& nonce, std::int64_t now, std::int64_t windowSeconds) {
     std::lock_guard lock(mutex);
+    const std::int64_t expired = now - windowSeconds;
     {
-        Statement purge(db, "DELETE FROM nonces WHERE seen_at <= ?1");
-        purge.Bind(1, now - windowSeconds);
+        // A bounded batch per call, so no single request pays for a large backlog; each call
+        // removes more than it adds, so the backlog goes.
+        Statement purge(db, "DELETE FROM nonces WHERE rowid IN (SELECT rowid FROM nonces"
+                            " WHERE seen_at <= ?1 ORDER BY seen_at LIMIT ?2)");
+        purge.Bind(1, expired).Bind(2, static_cast<std::int64_t>(kNoncePurgeBatch));
         purge.Step();
     }
-    Statement s(db, "INSERT OR IGNORE INTO nonces (nonce, seen_at) VALUES (?1, ?2)");
-    s.Bind(1, nonce).Bind(2, now);
+    // An entry the clean-up has not reached yet is as good as gone: it is renewed, not a replay.
+    Statement s(db, "INSERT INTO nonces (nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce)"
+                    " DO UPDATE SET seen_at = excluded.seen_at WHERE nonces.seen_at <= ?3");
+    s.Bind(1, nonce).Bind(2, now).Bind(3, expired);
     if (s.Step() != SQLITE_DONE)
         throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
     return sqlite3_changes(db) == 0;
+}
+
+std::size_t OrderStore::NonceCount() const {
+    std::lock_guard lock(mutex);
+    Statement s(db, "SELECT COUNT(*) FROM nonces");
+    return s.Step() == SQLITE_ROW ? static_cast<std::size_t>(s.Int(0)) : 0;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The sandbox's orders and seen nonces, in SQLite (a file, or memory when the path is
 // ":memory:"), so a restarted sandbox can keep its orders. Safe to use from several threads.
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 
 struct sqlite3;
+
+// Expired nonces removed by one replay check at most.
+constexpr std::size_t kNoncePurgeBatch = 256;
 
 // Order states, as the payment centre's query reports them.
 enum class OrderState : int {
@@ -68,6 +72,8 @@ public:
     // Replay guard: true when nonce was seen in the last windowSeconds; otherwise remembers it at
     // now and returns false. Older entries are forgotten.
     bool SeenNonce(const std::string& nonce, std::int64_t now, std::int64_t windowSeconds);
+    // Nonces remembered right now, expired ones not yet cleaned up included.
+    std::size_t NonceCount() const;
 
 private:
     void Exec(const char* sql);

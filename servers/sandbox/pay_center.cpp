@@ -28,7 +28,7 @@ struct Call {
 
     std::string TextOr(const char* key, const std::string& fallback) const {
         const std::string* v = req.Find(key);
-        return v ? *v : fallback;
+        return v ? ValidUtf8(*v) : fallback;
     }
     std::string RequireText(const char* key, std::size_t maxLength = 256) const {
         const std::string* v = req.Find(key);
@@ -36,7 +36,7 @@ struct Call {
             throw Refusal{PayCenterError::BadRequest, std::string("missing parameter \"") + key + "\""};
         if (v->size() > maxLength)
             throw Refusal{PayCenterError::BadRequest, std::string("parameter \"") + key + "\" is too long"};
-        return *v;
+        return ValidUtf8(*v);
     }
     double RequireAmount() const {
         double amount = 0;

@@ -1,5 +1,7 @@
 #include "request_log.h"
 
+#include "sandbox_context.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -18,13 +20,15 @@ bool Contains(const std::string& text, const char* part) {
 
 } // namespace
 
-std::string LogSafe(std::string_view text, std::size_t limit) {
+std::string LogSafe(std::string_view raw, std::size_t limit) {
+    // Cut first, so a sequence cut in two becomes a replacement character, not half a character.
+    const std::string text = ValidUtf8(raw.substr(0, limit));
     std::string out;
-    for (char c : text.substr(0, limit)) {
+    for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         out += (u < 0x20 || u == 0x7f) ? '?' : c;
     }
-    if (text.size() > limit)
+    if (raw.size() > limit)
         out += "...";
     return out;
 }
@@ -77,9 +81,11 @@ RequestLog::~RequestLog() {
         std::fclose(file);
 }
 
-void RequestLog::Write(std::string_view line) {
+void RequestLog::Write(std::string_view raw) {
     if (!file)
         return;
+    // Whatever a caller's text made of the line, it stays one line of valid UTF-8.
+    std::string line = LogSafe(raw, raw.size());
     std::lock_guard lock(mutex);
     std::fprintf(file, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(file);

@@ -59,7 +59,42 @@ std::string UtcText(std::int64_t unixSeconds) {
     return buf;
 }
 
-std::string HtmlEscape(const std::string& text) {
+std::string ValidUtf8(std::string_view text) {
+    static const std::string kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        unsigned char b = byte(i);
+        std::size_t length = b < 0x80                 ? 1
+                             : b >= 0xC2 && b <= 0xDF ? 2
+                             : b >= 0xE0 && b <= 0xEF ? 3
+                             : b >= 0xF0 && b <= 0xF4 ? 4
+                                                      : 0;
+        bool ok = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; ok && k < length; ++k)
+            ok = (byte(i + k) & 0xC0) == 0x80;
+        if (ok && length == 3) {
+            unsigned char c = byte(i + 1);
+            ok = !(b == 0xE0 && c < 0xA0) && !(b == 0xED && c >= 0xA0); // overlong, surrogate
+        } else if (ok && length == 4) {
+            unsigned char c = byte(i + 1);
+            ok = !(b == 0xF0 && c < 0x90) && !(b == 0xF4 && c >= 0x90); // overlong, past U+10FFFF
+        }
+        if (ok) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string HtmlEscape(const std::string& raw) {
+    const std::string text = ValidUtf8(raw);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "order_store.h"
 #include "request_log.h"
@@ -77,5 +78,8 @@ bool ParseAmount(const std::string& text, double& out);
 std::string MoneyText(double amount);
 // "YYYY-MM-DD HH:MM:SS" in UTC.
 std::string UtcText(std::int64_t unixSeconds);
-// Escapes text for HTML.
+// text with every byte that is not part of a well-formed UTF-8 sequence replaced by U+FFFD, so
+// what callers send arrives in pages declared UTF-8, answers and the log as valid text.
+std::string ValidUtf8(std::string_view text);
+// Escapes text for HTML (and makes it valid UTF-8).
 std::string HtmlEscape(const std::string& text);

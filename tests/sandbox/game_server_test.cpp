@@ -53,6 +53,7 @@ struct Refusal {
     bool wrongKey;
     std::string from, to; // a change made after signing
     int code;
+    int flipDigit = -1; // the signature's hex digit changed after signing (-1: none)
 };
 
 class GameServerRefusals : public SandboxTest, public testing::WithParamInterface<Refusal> {};
@@ -70,6 +71,8 @@ TEST_P(GameServerRefusals, AnswersWithTheCodeOfItsVerdict) {
         ASSERT_NE(at, std::string::npos) << text;
         text.replace(at, r.from.size(), r.to);
     }
+    if (r.flipDigit >= 0)
+        ASSERT_TRUE(wire::FlipSignatureDigit(call, static_cast<std::size_t>(r.flipDigit)));
     json answer = SendJson(call);
     EXPECT_EQ(answer["code"], r.code) << answer;
     if (r.code != 0) {
@@ -97,6 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FormFromTheFuture", GsForm::SignedForm, T + 301, false, "", "", 1099},
         Refusal{"EnvelopeStale", GsForm::Envelope, T - 301, false, "", "", 1099},
         Refusal{"GetStale", GsForm::Get, T - 1000, false, "", "", 1099},
+        // Signatures that differ from the right one in a single digit, wherever it is.
+        Refusal{"FormFirstDigit", GsForm::SignedForm, T, false, "", "", 1099, 0},
+        Refusal{"FormMiddleDigit", GsForm::SignedForm, T, false, "", "", 1099, 20},
+        Refusal{"FormLastDigit", GsForm::SignedForm, T, false, "", "", 1099, 39},
+        Refusal{"GetFirstDigit", GsForm::Get, T, false, "", "", 1099, 0},
+        Refusal{"JsonMiddleDigit", GsForm::RawJson, T, false, "", "", 1099, 17},
+        Refusal{"EnvelopeFirstDigit", GsForm::Envelope, T, false, "", "", 1099, 0},
+        Refusal{"EnvelopeMiddleDigit", GsForm::Envelope, T, false, "", "", 1099, 21},
         Refusal{"FormAtTheWindowEdge", GsForm::SignedForm, T - 300, false, "", "", 0},
         Refusal{"JsonAtTheOtherEdge", GsForm::RawJson, T + 300, false, "", "", 0}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -106,6 +106,30 @@ TEST_F(SandboxTest, WrongSignatureKeyTimestampAndMissingFieldsAreRefused) {
     ExpectRefused(QueryOrder("PC000000000000000000"), PayCenterError::NoSuchOrder);
 }
 
+struct DigitRow {
+    const char* name;
+    PcForm form;
+    std::size_t digit;
+};
+
+class PayCenterSignatureDigits : public SandboxTest, public testing::WithParamInterface<DigitRow> {};
+
+TEST_P(PayCenterSignatureDigits, ASignatureOneDigitOffIsRefused) {
+    wire::Call call =
+        wire::PayCenterCall(GetParam().form, "payments/paypal", PaypalLaunch("digit"), kNow, Keys());
+    ASSERT_TRUE(wire::FlipSignatureDigit(call, GetParam().digit));
+    ExpectRefused(SendJson(call), PayCenterError::BadSignature);
+    EXPECT_FALSE(server->Context().orders.FindByAppOrderId("paycenter", "digit")) << "no order was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Digits, PayCenterSignatureDigits,
+    testing::Values(DigitRow{"FormFirst", PcForm::Form, 0}, DigitRow{"FormMiddle", PcForm::Form, 15},
+                    DigitRow{"FormLast", PcForm::Form, 31}, DigitRow{"GetFirst", PcForm::Get, 0},
+                    DigitRow{"GetMiddle", PcForm::Get, 16}, DigitRow{"JsonFirst", PcForm::Json, 0},
+                    DigitRow{"JsonMiddle", PcForm::Json, 13}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(SandboxTest, ANonceIsRefusedWithinTenMinutesAndForgottenAfter) {
     wire::Call call =
         wire::PayCenterCall(PcForm::Form, "payments/paypal", PaypalLaunch("replayed"), kNow, Keys());
@@ -260,6 +284,56 @@ TEST_F(LoggedSandbox, RequestLogHoldsNoKeysSecretsOrCardData) {
     auto sig = signedGame.body.find("\"signature\":\"");
     std::string signature = signedGame.body.substr(sig + 13, 40);
     EXPECT_EQ(log.find(signature), std::string::npos);
+}
+
+// Well-formed UTF-8 by the standard's table of byte ranges.
+bool WellFormedUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+        unsigned c = b(i);
+        auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+        if (c < 0x80)
+            i += 1;
+        else if (in(c, 0xC2, 0xDF) && in(b(i + 1), 0x80, 0xBF))
+            i += 2;
+        else if (((c == 0xE0 && in(b(i + 1), 0xA0, 0xBF)) ||
+                  (in(c, 0xE1, 0xEC) && in(b(i + 1), 0x80, 0xBF)) ||
+                  (c == 0xED && in(b(i + 1), 0x80, 0x9F)) ||
+                  (in(c, 0xEE, 0xEF) && in(b(i + 1), 0x80, 0xBF))) &&
+                 in(b(i + 2), 0x80, 0xBF))
+            i += 3;
+        else if (((c == 0xF0 && in(b(i + 1), 0x90, 0xBF)) ||
+                  (in(c, 0xF1, 0xF3) && in(b(i + 1), 0x80, 0xBF)) ||
+                  (c == 0xF4 && in(b(i + 1), 0x80, 0x8F))) &&
+                 in(b(i + 2), 0x80, 0xBF) && in(b(i + 3), 0x80, 0xBF))
+            i += 4;
+        else
+            return false;
+    }
+    return true;
+}
+
+TEST_F(LoggedSandbox, InvalidUtf8InNamesIsReplacedOnTheWayIn) {
+    const std::string broken = "caf\xC3\xA9 \xC3\x28 \xFF \xED\xA0\x80 \xF4\x90\x80\x80 \xE2\x82";
+    ASSERT_FALSE(WellFormedUtf8(broken));
+    json order = Game("charge/create/", {{"name", broken}, {"charge_id", "2"}})["data"];
+    std::string key = order["order_id"];
+    std::string channel = server->Context().orders.Find(key)->channel;
+    EXPECT_TRUE(WellFormedUtf8(channel)) << channel;
+    EXPECT_NE(channel.find("caf\xC3\xA9"), std::string::npos) << "well-formed text stays as it was";
+    EXPECT_NE(channel.find("\xEF\xBF\xBD"), std::string::npos) << "the rest becomes U+FFFD";
+    auto page = client->Get(("/checkout/" + key).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(WellFormedUtf8(page->body)) << page->body;
+    EXPECT_NE(page->body.find("caf\xC3\xA9"), std::string::npos) << page->body;
+
+    wire::PcRequest q = PcRequest();
+    q.Add("order_no", "PC" + broken);
+    ExpectRefused(Pay("client/orders/query", std::move(q)), PayCenterError::NoSuchOrder);
+    client->Get(("/checkout/" + broken).c_str());
+    std::string log = LogText();
+    ASSERT_NE(log.find("client/orders/query"), std::string::npos) << log;
+    EXPECT_TRUE(WellFormedUtf8(log)) << log;
 }
 
 TEST_F(LoggedSandbox, OrdersAndNoncesOutliveARestart) {

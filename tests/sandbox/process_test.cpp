@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,59 @@ TEST_P(ProcessSignals, FreePortFirstLineContentKeysAndCleanExit) {
 
 INSTANTIATE_TEST_SUITE_P(StopSignals, ProcessSignals, testing::Values(SIGTERM, SIGINT), [](const auto& row) {
     return std::string(row.param == SIGTERM ? "SIGTERM" : "SIGINT");
+});
+
+// Where the control token file goes: next to the database file, or in the data folder.
+class ProcessToken : public testing::TestWithParam<bool> {};
+
+TEST_P(ProcessToken, TheControlTokenIsPrintedAndWrittenForItsOwnerOnly) {
+    const bool withDb = GetParam();
+    TempDir dir;
+    std::vector<std::string> args{"--content", KT_CONTENT_DIR, "--port", "0", "--quiet"};
+    if (withDb)
+        args.insert(args.end(), {"--db", dir.Path("orders.sqlite3")});
+    else
+        args.insert(args.end(), {"--data-dir", dir.Path("data")});
+    Child child(args);
+    int port = PortOf(child.FirstLine());
+    ASSERT_GT(port, 0);
+    std::string tokenLine = child.FirstLine(), fileLine = child.FirstLine();
+    const std::string tokenPrefix = "kt-sandbox control token ",
+                      filePrefix = "kt-sandbox control token file ";
+    ASSERT_EQ(tokenLine.rfind(tokenPrefix, 0), 0u) << tokenLine;
+    ASSERT_EQ(fileLine.rfind(filePrefix, 0), 0u) << fileLine;
+    std::string token = tokenLine.substr(tokenPrefix.size(), tokenLine.size() - tokenPrefix.size() - 1);
+    std::string file = fileLine.substr(filePrefix.size(), fileLine.size() - filePrefix.size() - 1);
+    EXPECT_GE(token.size(), 32u);
+    EXPECT_EQ(file, withDb ? dir.Path("orders.sqlite3") + ".token"
+                           : dir.Path("data") + "/kt-sandbox-" + std::to_string(port) + ".token");
+    std::ifstream in(file);
+    std::string written;
+    std::getline(in, written);
+    EXPECT_EQ(written, token);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(10, 0);
+    auto refused = client.Post("/_sandbox/reset", "{}", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    auto reset = client.Post("/_sandbox/reset", httplib::Headers{{"X-Sandbox-Token", token}}, "{}",
+                             "application/json");
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->status, 200) << reset->body;
+
+    ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+    int status = child.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << "the token file goes with the sandbox";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ProcessToken, testing::Bool(), [](const auto& row) {
+    return std::string(row.param ? "NextToTheDatabase" : "InTheDataFolder");
 });
 
 TEST(Process, ABusyPortIsASayableFailure) {

@@ -16,6 +16,7 @@
 // sending; the signature is the lowercase MD5 hex of Base64(key) Base64(value) "&" for every
 // parameter in key order, followed by the application secret.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -256,6 +257,24 @@ inline Call PayCenterCall(PcForm form, const std::string& api, PcRequest req, st
     }
     }
     return call;
+}
+
+// Changes one hex digit of the call's (outermost) signature to another; false when the call has
+// no signature there.
+inline bool FlipSignatureDigit(Call& call, std::size_t digit) {
+    for (std::string* text : {&call.target, &call.body}) {
+        for (const char* marker : {"\"signature\":\"", "signature="}) {
+            std::size_t at = text->find(marker);
+            if (at == std::string::npos)
+                continue;
+            at += std::string(marker).size() + digit;
+            if (at >= text->size() || !std::isxdigit(static_cast<unsigned char>((*text)[at])))
+                return false;
+            (*text)[at] = (*text)[at] == '0' ? '1' : '0';
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace wire
