@@ -245,6 +245,17 @@ void BrowserProcess::Finish(double graceSeconds) {
     status = st;
 }
 
+void BrowserProcess::EndHelpers() {
+    // The group keeps the browser's number reserved while any member lives, so this reaches only
+    // the browser's own helpers.
+    if (pid > 0 && reaped)
+        kill(-pid, SIGKILL);
+}
+
+bool BrowserProcess::HelpersGone() const {
+    return pid <= 0 || (kill(-pid, 0) != 0 && errno == ESRCH);
+}
+
 std::string BrowserProcess::ExitText() const {
     if (!reaped)
         return "is still running";

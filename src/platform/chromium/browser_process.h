@@ -47,6 +47,11 @@ public:
     // At process exit only: waits up to graceSeconds for the child to end by itself, then kills it
     // and waits for that.
     void Finish(double graceSeconds);
+    // Once it has been reaped: ends the helpers it left in its process group (a browser killed
+    // from outside leaves them writing into its profile for a while).
+    void EndHelpers();
+    // No process of its group is left.
+    bool HelpersGone() const;
     // How it ended, e.g. "exited with status 1" or "was killed by signal 9".
     std::string ExitText() const;
 

@@ -1,8 +1,10 @@
 #include "platform/chromium/browser_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "platform/chromium/address_for_log.h"
 #include "platform/log.h"
@@ -150,8 +152,14 @@ void BrowserSession::Finish() {
     connection.reset();
     unsent.clear();
     beforeAttach.clear();
-    RemoveProfileDir(profileDir);
-    profileDir.clear();
+    if (!profileDir.empty()) {
+        process.EndHelpers();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!process.HelpersGone() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RemoveProfileDir(profileDir);
+        profileDir.clear();
+    }
 }
 
 void BrowserSession::BeginClose() {
@@ -249,9 +257,16 @@ void BrowserSession::Poll() {
         }
     }
     if (!process.Running() && !profileDir.empty()) {
+        // The profile goes once no helper of the browser can write into it any more.
         connection.reset();
-        RemoveProfileDir(profileDir);
-        profileDir.clear();
+        if (helpersDeadline == 0) {
+            process.EndHelpers();
+            helpersDeadline = Now() + kCloseGraceSeconds;
+        }
+        if (process.HelpersGone() || Now() >= helpersDeadline) {
+            RemoveProfileDir(profileDir);
+            profileDir.clear();
+        }
     }
 }
 

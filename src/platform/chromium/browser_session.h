@@ -119,6 +119,7 @@ private:
     bool pendingDeath = false; // a start failure, told from the next Poll
     bool closing = false;      // Browser.close sent (or the browser gone)
     double killAt = 0;
+    double helpersDeadline = 0; // the browser reaped: its helpers ended by then
     double nextReapCheck = 0;
 
     std::function<void()> hideDone;
