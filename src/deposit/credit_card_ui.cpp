@@ -172,19 +172,37 @@ void CreditCardUI::EmptyFields() {
 
 int CreditCardUI::CheckFields() {
     checkCount = 0;
-    using Check = bool (NoticeInputField::*)(bool);
-    static constexpr Check kChecks[6] = {
-        &NoticeInputField::CheckCardNumber, &NoticeInputField::CheckDateLen7, &NoticeInputField::CheckCVC,
-        &NoticeInputField::CheckFirstName,  &NoticeInputField::CheckLastName, &NoticeInputField::CheckEmail};
     const std::array<NoticeInputField*, 6> fields = Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         NoticeInputField* f = fields[i];
         if (!f)
             continue;
-        if (f->Value().empty())
+        if (f->Value().empty()) {
             f->ClearNotice();
-        else if ((f->*kChecks[i])(true))
-            ++checkCount;
+            continue;
+        }
+        bool ok = false;
+        switch (i) {
+        case 0:
+            ok = f->CheckCardNumber(true);
+            break;
+        case 1:
+            ok = f->CheckDateLen7(true);
+            break;
+        case 2:
+            ok = f->CheckCVC(true);
+            break;
+        case 3:
+            ok = f->CheckFirstName(true);
+            break;
+        case 4:
+            ok = f->CheckLastName(true);
+            break;
+        default:
+            ok = f->CheckEmail(true);
+            break;
+        }
+        checkCount += ok ? 1 : 0;
     }
     return checkCount;
 }
