@@ -63,6 +63,7 @@ struct EventLog {
     std::vector<Finished> finished;
     std::vector<std::string> errors;
     std::vector<std::string> messages;
+    std::vector<float> progress;
     std::vector<std::pair<std::string, std::string>> downloads; // address, file
     int shouldClose = 0;
 
@@ -74,6 +75,7 @@ struct EventLog {
         view.onPageErrorReceived.Subscribe(this,
                                            [this](int, const std::string& text) { errors.push_back(text); });
         view.onMessageReceived.Subscribe(this, [this](const std::string& text) { messages.push_back(text); });
+        view.onPageProgressChanged.Subscribe(this, [this](float value) { progress.push_back(value); });
         view.onShouldClose.Subscribe(this, [this] { ++shouldClose; });
         view.onFileDownloaded.Subscribe(this, [this](const std::string& url, const std::string& file) {
             downloads.emplace_back(url, file);

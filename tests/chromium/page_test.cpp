@@ -1,5 +1,6 @@
 // One headless browser for the whole suite: page events with status codes and addresses, a
 // redirect, a missing page, going back, scripts and their failures, and what reaches the log.
+#include <algorithm>
 #include <fstream>
 
 #include "browser_fixture.h"
@@ -14,6 +15,10 @@ protected:
     static void SetUpTestSuite() {
         server = std::make_unique<LoopbackServer>();
         AddSite(*server);
+        server->Http().Get("/hang", [](const httplib::Request&, httplib::Response& res) {
+            server->Hold();
+            res.set_content("late", "text/plain");
+        });
         server->Start();
         data = std::make_unique<TempDir>();
         platform::ChromiumOptions options;
@@ -46,6 +51,7 @@ protected:
             view->onMessageReceived.UnsubscribeAll(&events);
             view->onShouldClose.UnsubscribeAll(&events);
             view->onFileDownloaded.UnsubscribeAll(&events);
+            view->onPageProgressChanged.UnsubscribeAll(&events);
         }
     }
 
@@ -98,6 +104,23 @@ TEST_F(PageTest, LoadRaisesStartedThenFinishedWithStatusAndAddress) {
     EXPECT_EQ(view->Url(), url);
     EXPECT_FALSE(view->IsLoading());
     EXPECT_TRUE(events.errors.empty());
+    ASSERT_FALSE(events.progress.empty());
+    EXPECT_EQ(events.progress.back(), 1.0f);
+    EXPECT_TRUE(std::is_sorted(events.progress.begin(), events.progress.end()));
+}
+
+TEST_F(PageTest, StopEndsALoadThatHangsAndTheViewLoadsAgainAfterItsCacheIsCleaned) {
+    ASSERT_TRUE(LoadAndWait(server->Url("/first")));
+    view->Load(server->Url("/hang"));
+    EXPECT_TRUE(view->IsLoading());
+    ASSERT_TRUE(PollUntil(*factory, [&] { return server->Held() > 0; }));
+    view->Stop();
+    ASSERT_TRUE(PollUntil(*factory, [&] { return !view->IsLoading(); }));
+    server->Release();
+    EXPECT_EQ(view->Url(), server->Url("/first")); // the page shown stays
+    view->CleanCache();
+    ASSERT_TRUE(LoadAndWait(server->Url("/second")));
+    EXPECT_EQ(events.finished.back().url, server->Url("/second"));
 }
 
 TEST_F(PageTest, RedirectEndsOnTheAddressItLeadsTo) {
