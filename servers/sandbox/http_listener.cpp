@@ -132,6 +132,7 @@ struct HttpListener::Impl {
         bool closeAfterWrite = false;
         bool lingerAfterWrite = false;
         std::size_t drained = 0;
+        std::size_t held = 0; // the parser's HeldBytes at the last look
         Clock::time_point idleSince;
         Clock::time_point requestStart;
         Clock::time_point writeStart;
@@ -150,6 +151,7 @@ struct HttpListener::Impl {
     std::vector<std::thread> workers;
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> open{0};
+    std::size_t heldTotal = 0;
     std::map<std::uint64_t, Connection> connections;
     std::uint64_t nextId = 1;
 
@@ -192,7 +194,15 @@ struct HttpListener::Impl {
         }
     }
 
+    // Keeps heldTotal in step with what the connection's parser holds now.
+    void Account(Connection& c) {
+        std::size_t now = c.parser.HeldBytes();
+        heldTotal = heldTotal - c.held + now;
+        c.held = now;
+    }
+
     void Close(std::map<std::uint64_t, Connection>::iterator it) {
+        heldTotal -= it->second.held;
         close(it->second.fd);
         connections.erase(it);
         open = connections.size();
@@ -221,6 +231,9 @@ struct HttpListener::Impl {
         if (c.closeAfterWrite && c.lingerAfterWrite) {
             shutdown(c.fd, SHUT_WR);
             c.mode = Mode::Draining;
+            // What was read of the refused request is not needed any more.
+            c.parser = HttpRequestParser(options.limits);
+            Account(c);
             c.writeStart = Clock::now();
             return true;
         }
@@ -268,6 +281,7 @@ struct HttpListener::Impl {
         case HttpRequestParser::State::Complete: {
             c.mode = Mode::Busy;
             Job job{it->first, c.parser.TakeRequest(), c.peer};
+            Account(c);
             {
                 std::lock_guard lock(jobMutex);
                 jobs.push_back(std::move(job));
@@ -291,7 +305,18 @@ struct HttpListener::Impl {
             if (n < 0)
                 return;
             bool wasStarted = c.parser.Started();
+            std::size_t grown = c.parser.HeldBytes() + static_cast<std::size_t>(n);
+            if (grown > options.smallRequestBytes && heldTotal - c.held + grown > options.maxHeldBytes) {
+                std::uint64_t id = it->first;
+                c.lingerAfterWrite = true;
+                Answer(it, refuser(503, "too many large requests at once; try again", c.parser.Partial()),
+                       false, false);
+                if (connections.count(id))
+                    Account(connections.find(id)->second);
+                return;
+            }
             c.parser.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+            Account(c);
             if (!wasStarted && c.parser.Started())
                 c.requestStart = Clock::now();
             if (!Advance(it))

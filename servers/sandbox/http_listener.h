@@ -28,6 +28,11 @@ struct HttpListenerOptions {
     int idleTimeoutMs = 30000;     // a connection with no request begun is closed after this
     int writeDeadlineMs = 10000;   // for writing one answer
     std::size_t maxConnections = 1024;
+    // Request bytes held for all connections together. A connection may always hold
+    // smallRequestBytes; beyond that only while the total stays under this, so callers that
+    // park large bodies cannot make the sandbox hold connections x body limit.
+    std::size_t maxHeldBytes = 64u << 20;
+    std::size_t smallRequestBytes = 64u << 10;
     int workers = 32;
 };
 

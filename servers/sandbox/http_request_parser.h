@@ -51,6 +51,8 @@ public:
 
     // Bytes fed but not yet consumed by the current request.
     std::size_t Buffered() const { return buffer.size() - pos; }
+    // Memory the parser holds for the connection: unread bytes and the body so far.
+    std::size_t HeldBytes() const { return buffer.size() + request.body.size(); }
 
     // After Complete: the request; the parser is reset for the next one on the same connection,
     // with the bytes that followed already fed.

@@ -199,6 +199,32 @@ TEST_F(SandboxTest, AnEndlessChunkedBodyIsRefusedAtTheLimitNotAtItsEnd) {
     EXPECT_EQ(Game("charge/mall")["code"], 0);
 }
 
+class SandboxMemoryBudget : public SandboxTest {
+protected:
+    SandboxOptions Options() override {
+        SandboxOptions o = SandboxTest::Options();
+        o.http.maxHeldBytes = 2u << 20;
+        return o;
+    }
+};
+
+TEST_F(SandboxMemoryBudget, ParkedLargeBodiesAreRefusedWhileSmallCallsGoOn) {
+    std::vector<std::unique_ptr<RawSocket>> parked;
+    for (int i = 0; i < 3; ++i) {
+        parked.push_back(std::make_unique<RawSocket>(port));
+        ASSERT_TRUE(parked.back()->Send("POST /api/charge/mall HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n" +
+                                        std::string(900000, 'a')));
+    }
+    int refused = 0;
+    for (auto& s : parked) {
+        s->Receive(2000);
+        refused += s->got.rfind("HTTP/1.1 503 ", 0) == 0;
+    }
+    EXPECT_GE(refused, 1) << "three bodies of 900 kB do not fit in 2 MiB";
+    EXPECT_LE(refused, 2) << "those that fit are kept";
+    EXPECT_EQ(Game("charge/mall")["code"], 0) << "small calls still go through";
+}
+
 struct ControlCase {
     const char* name;
     const char* method;
