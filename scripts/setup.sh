@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared set-up for ./play and ./test: install what is missing, configure, build.
-# Usage: scripts/setup.sh BUILD_DIR [extra cmake args...]
+# Usage: scripts/setup.sh BUILD_DIR [--target NAME]... [extra cmake args...]
+# With --target only those targets (and what they need) are built; without, everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -8,7 +9,7 @@ packages=(g++ cmake ninja-build pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
           libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
           nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth chromium)
+          xvfb xauth chromium clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +28,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=$1; shift
+targets=()
+while [ $# -gt 0 ] && [ "$1" = "--target" ]; do
+    targets+=(--target "$2")
+    shift 2
+done
 jobs=$(nproc)
 cmake -S "$root" -B "$root/$build" -G Ninja "$@" >/dev/null
-cmake --build "$root/$build" -j "$jobs"
+cmake --build "$root/$build" -j "$jobs" "${targets[@]}"
