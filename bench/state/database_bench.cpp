@@ -53,7 +53,7 @@ void BM_LoadDatabase(benchmark::State& state) {
     Fixture f;
     f.store.Save(f.db, "2026-05-10 12:00:00");
     for (auto _ : state) {
-        Database loaded = f.store.Load([&] { return f.db; }, "2026-05-10 12:00:00");
+        Database loaded = f.store.Load([&] { return f.db; }, "2026-05-10 12:00:00").database;
         benchmark::DoNotOptimize(loaded);
     }
 }

@@ -248,10 +248,21 @@ int main(int argc, char** argv) {
         }
         if (!quitNoticeSent)
             engine.NotifyQuit();
+        // The quit save is the last chance: a player whose progress stayed unsaved hears it here
+        // too, not only from the banner that just went away with the window.
+        bool unsaved = false;
+        if (DataManager* data = DataManager::Existing();
+            data && data->WriteProblem() != platform::PrefsError::None) {
+            std::fprintf(stderr, "kitchen-tower: %s\n",
+                         DataManager::WriteProblemText(data->WriteProblem()).c_str());
+            unsaved = true;
+        }
         if (!cl->screenshotFile.empty() && !shot(cl->screenshotFile))
             return Fail("cannot write the screenshot " + cl->screenshotFile + ": " +
                         (renderer ? renderer->LastError() : error));
         services = platform::Services{};
+        if (unsaved)
+            return 1;
     }
     // Closes any browser still open and reaps it.
     webViews.reset();

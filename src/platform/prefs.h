@@ -1,12 +1,23 @@
 #pragma once
 // The persistent key-value preference store: texts and integers under keys. Every Set is durable
 // and atomic: after a crash the store holds either the old or the new value, never a torn one.
+// A write that cannot be made (read-only file, full disk, a file locked by another program)
+// returns false and leaves the old value in place; LastWriteError says why.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
+
+// Why writes to the store fail.
+enum class PrefsError {
+    None,     // writes go through
+    ReadOnly, // the file or its folder cannot be written
+    Full,     // the disk is full
+    Locked,   // another program holds the file
+    Other,    // any other fault (input/output error, damaged file)
+};
 
 class Prefs {
 public:
@@ -15,9 +26,13 @@ public:
     // Empty optional when the key is absent or holds the other kind of value.
     virtual std::optional<std::string> GetString(const std::string& key) const = 0;
     virtual std::optional<std::int64_t> GetInt(const std::string& key) const = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
-    virtual void SetInt(const std::string& key, std::int64_t value) = 0;
-    virtual void DeleteKey(const std::string& key) = 0;
+    // True when the value is stored.
+    virtual bool SetString(const std::string& key, const std::string& value) = 0;
+    virtual bool SetInt(const std::string& key, std::int64_t value) = 0;
+    virtual bool DeleteKey(const std::string& key) = 0;
+    // What the last write ran into; None after one that went through. A store opened read-only
+    // says ReadOnly before any write is tried, so a caller can tell the player at once.
+    virtual PrefsError LastWriteError() const = 0;
 
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);
@@ -28,7 +43,9 @@ public:
 };
 
 // The SQLite store at path (made with its folders when missing). Throws std::runtime_error
-// naming the path when it cannot be opened.
+// naming the path when it cannot be opened. A store that can be read but not written (a read-only
+// file or file system) opens read-only; each later write first tries to open it for writing again,
+// so the store comes back by itself once it can be written.
 std::unique_ptr<Prefs> OpenSqlitePrefs(const std::string& path);
 // A store that lives in memory only, for tests.
 std::unique_ptr<Prefs> MakeMemoryPrefs();

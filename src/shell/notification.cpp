@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "shell/popup.h"
+#include "shell/save_notice.h"
 #include "shell/shell_ui.h"
 #include "shell/sound_manager.h"
 
@@ -32,6 +33,13 @@ void Notification::Warning(const std::string& text) {
 void Notification::CloseWarning() {
     if (warningPopup)
         warningPopup->SetActive(false);
+}
+
+void Notification::Banner(const std::string& text) {
+    if (!bannerPopup || !banner)
+        return;
+    banner->SetText(text);
+    bannerPopup->SetActive(!text.empty());
 }
 
 void Notification::Confirm(std::function<void()> action, const std::string& text) {
@@ -103,6 +111,17 @@ platform::GameObject* BuildNotificationUI(platform::GameObject& canvas) {
     platform::AddPopupAnimator(*panel, confirmRoot);
     confirmRoot->SetActive(false);
 
+    // The banner: a red strip low on the screen, above the bottom buttons, that keeps the top bar
+    // in sight and does not take taps from the game.
+    const float bw = s.x - 20, bh = 92;
+    platform::GameObject* strip = Node(*root, "Banner", 10, s.y - bh - 108, bw, bh);
+    platform::Image* stripFace = AddImage(*strip, "rounded_rect", {0.70f, 0.10f, 0.12f, 0.95f});
+    stripFace->cornerRadius = 16;
+    stripFace->raycastTarget = false;
+    platform::Text* bannerText =
+        Label(*strip, "Text", {16, 6, bw - 32, bh - 12}, "", {22, {1, 1, 1, 1}, true, false});
+    strip->SetActive(false);
+
     auto* n = root->AddComponent<Notification>();
     if (root->IsDestroyed())
         return root; // there is one already; this copy has removed itself
@@ -110,6 +129,9 @@ platform::GameObject* BuildNotificationUI(platform::GameObject& canvas) {
     n->warning = warningText;
     n->confirmPopup = confirmRoot;
     n->confirm = question;
+    n->bannerPopup = strip;
+    n->banner = bannerText;
+    root->AddComponent<SaveNotice>();
     platform::Ref<Notification> self(n);
     closeWarning->AddListener(n, [self] {
         if (Notification* x = self.get())

@@ -8,6 +8,10 @@
 // Confirm(done, text) asks a question; yes (Apply) runs done and closes, no (Cancel) only closes.
 // Only one question waits at a time: a new Confirm replaces the waiting action, so the old one
 // never runs.
+//
+// Banner(text) shows a strip low on the screen that stays until Banner("") takes it away:
+// for a trouble that lasts (the game cannot be saved), which a passing warning would let the
+// player miss.
 #include <functional>
 #include <string>
 
@@ -27,6 +31,8 @@ public:
     platform::Text* warning = nullptr; // text of the warning box
     platform::GameObject* warningPopup = nullptr;
     platform::GameObject* confirmPopup = nullptr;
+    platform::GameObject* bannerPopup = nullptr;
+    platform::Text* banner = nullptr;
     std::function<void()> done; // the action waiting for a yes
 
     void Warning(const std::string& text);
@@ -35,6 +41,8 @@ public:
     void Cancel();
     // The warning box's close button.
     void CloseWarning();
+    // Shows the lasting banner with text; an empty text hides it.
+    void Banner(const std::string& text);
 
     void Awake() override;
     void OnDestroy() override;
@@ -48,6 +56,9 @@ public:
 //   Notification/Confirm/Panel/Text      the question
 //   Notification/Confirm/Panel/Yes       Apply
 //   Notification/Confirm/Panel/No        Cancel
+//   Notification/Banner                  the lasting banner, low on the screen (hidden while empty)
+//   Notification/Banner/Text             its text
+// The root also carries a SaveNotice, which shows what the save has to tell the player.
 platform::GameObject* BuildNotificationUI(platform::GameObject& canvas);
 
 // How long the warning box stays, from its appearance to its fading out.

@@ -1,5 +1,8 @@
 #include "state/database_store.h"
 
+#include <limits>
+
+#include "platform/datetime.h"
 #include "platform/log.h"
 #include "state/database_json.h"
 
@@ -9,14 +12,41 @@ bool HasActiveRestaurant(const Database& d) {
     return d.targetRestaurant >= 0 && static_cast<std::size_t>(d.targetRestaurant) < d.restaurant.size();
 }
 
+// When a save was written, for choosing among backups; an unreadable stamp counts as oldest.
+double StampOf(const Database& d) {
+    return platform::ParseDateTime(d.Current().dateTime).value_or(-std::numeric_limits<double>::infinity());
+}
+
+void LogError(const std::string& text) {
+    platform::LogLine(platform::LogLevel::Error, text);
+}
+
 } // namespace
+
+std::optional<Database> ReadSaveText(const std::string& text, std::string* problem) {
+    std::string why;
+    std::optional<Database> loaded = DatabaseFromJson(text, &why);
+    if (loaded && !HasActiveRestaurant(*loaded)) {
+        why = "targetRestaurant " + std::to_string(loaded->targetRestaurant) + " names none of its " +
+              std::to_string(loaded->restaurant.size()) + " restaurants";
+        loaded.reset();
+    }
+    if (!loaded && problem)
+        *problem = why;
+    return loaded;
+}
 
 DatabaseStore::DatabaseStore(platform::Prefs& prefs, std::string key) : prefs(prefs), key(std::move(key)) {}
 
-std::string DatabaseStore::BackupKey(const std::string& nowText) const {
-    // "2026-05-10 12:00:00" becomes "20260510-120000": digits only, the space as a dash.
+std::string DatabaseStore::BackupSlotKey(int slot) const {
+    return key + ".backup." + std::to_string(slot + 1);
+}
+
+std::string DatabaseStore::CorruptKey(const std::string& nowText) const {
+    // "2026-05-10 12:00:00 +0200" becomes "20260510-120000": the date and time digits only, the
+    // space as a dash.
     std::string stamp;
-    for (char c : nowText) {
+    for (char c : nowText.substr(0, 19)) {
         if (c >= '0' && c <= '9')
             stamp += c;
         else if (c == ' ')
@@ -29,49 +59,120 @@ std::string DatabaseStore::BackupKey(const std::string& nowText) const {
     return candidate;
 }
 
-Database DatabaseStore::Load(const std::function<Database()>& newGame, const std::string& nowText) {
-    if (!prefs.HasKey(key))
-        prefs.SetString(key, DatabaseToJson(newGame()));
+DatabaseStore::Loaded DatabaseStore::Load(const std::function<Database()>& newGame,
+                                          const std::string& nowText) {
+    if (!prefs.HasKey(key)) {
+        Database fresh = newGame();
+        if (!prefs.SetString(key, DatabaseToJson(fresh))) {
+            // Nothing to read back from a store that cannot be written; the game starts all the
+            // same and the player is told that it cannot save.
+            LogError("A new game cannot be stored under \"" + key + "\"; it starts unsaved");
+            return {std::move(fresh), Outcome::NewGame, {}};
+        }
+    }
 
     std::string problem;
     std::optional<std::string> text = prefs.GetString(key);
     if (text) {
-        if (std::optional<Database> loaded = DatabaseFromJson(*text, &problem)) {
-            if (HasActiveRestaurant(*loaded))
-                return std::move(*loaded);
-            problem = "targetRestaurant " + std::to_string(loaded->targetRestaurant) + " names none of its " +
-                      std::to_string(loaded->restaurant.size()) + " restaurants";
-        }
+        if (std::optional<Database> loaded = ReadSaveText(*text, &problem))
+            return {std::move(*loaded), Outcome::Stored, {}};
     } else {
         problem = "the stored value is not a text";
     }
 
-    // Copy the unreadable value aside before the new game overwrites it.
-    std::string backup = BackupKey(nowText);
+    // Copy the unreadable value aside before anything overwrites it.
+    std::string aside = CorruptKey(nowText);
+    bool kept = false;
     if (text)
-        prefs.SetString(backup, *text);
+        kept = prefs.SetString(aside, *text);
     else if (std::optional<std::int64_t> number = prefs.GetInt(key))
-        prefs.SetInt(backup, *number);
-    platform::LogLine(platform::LogLevel::Error, "The saved game under \"" + key + "\" cannot be read (" +
-                                                     problem + "); it is kept under \"" + backup +
-                                                     "\" and a new game starts");
+        kept = prefs.SetInt(aside, *number);
+    LogError(
+        "The saved game under \"" + key + "\" cannot be read (" + problem + "); " +
+        (kept ? "it is kept under \"" + aside + "\"" : "it could not be copied aside and stays where it is"));
 
+    // The newest backup that reads takes its place.
+    std::optional<Database> best;
+    std::string bestText;
+    for (int slot = 0; slot < kBackupCount; ++slot) {
+        std::optional<std::string> backup = prefs.GetString(BackupSlotKey(slot));
+        if (!backup)
+            continue;
+        std::string why;
+        std::optional<Database> candidate = ReadSaveText(*backup, &why);
+        if (!candidate) {
+            LogError("The backup \"" + BackupSlotKey(slot) + "\" cannot be read either (" + why + ")");
+            continue;
+        }
+        if (!best || StampOf(*candidate) > StampOf(*best)) {
+            best = std::move(candidate);
+            bestText = std::move(*backup);
+        }
+    }
+    if (best) {
+        // Only overwrite the damaged text once it is safe elsewhere.
+        if (kept)
+            prefs.SetString(key, bestText);
+        platform::LogLine(platform::LogLevel::Warning,
+                          "The game goes on from the backup saved at " + best->Current().dateTime);
+        std::string stamp = best->Current().dateTime;
+        return {std::move(*best), Outcome::Restored, std::move(stamp)};
+    }
+
+    LogError("No backup of \"" + key + "\" can be read; a new game starts");
     Database fresh = newGame();
     std::string freshText = DatabaseToJson(fresh);
-    prefs.SetString(key, freshText);
-    if (std::optional<Database> loaded = DatabaseFromJson(freshText, &problem);
-        loaded && HasActiveRestaurant(*loaded))
-        return std::move(*loaded);
+    if (kept)
+        prefs.SetString(key, freshText);
+    if (std::optional<Database> loaded = ReadSaveText(freshText, &problem))
+        return {std::move(*loaded), Outcome::Damaged, {}};
     // Only a new game without a restaurant gets here; hand it over as built rather than loop.
-    platform::LogLine(platform::LogLevel::Error, "A new game does not read back (" + problem + ")");
-    return fresh;
+    LogError("A new game does not read back (" + problem + ")");
+    return {std::move(fresh), Outcome::Damaged, {}};
 }
 
-void DatabaseStore::Save(Database& database, const std::string& nowText) {
+int DatabaseStore::OldestBackupSlot() const {
+    // Within a run the slots take turns; the first choice goes by what they hold.
+    if (lastBackupSlot >= 0)
+        return (lastBackupSlot + 1) % kBackupCount;
+    int oldest = 0;
+    double oldestStamp = std::numeric_limits<double>::infinity();
+    for (int slot = 0; slot < kBackupCount; ++slot) {
+        std::optional<std::string> text = prefs.GetString(BackupSlotKey(slot));
+        std::optional<Database> backup = text ? ReadSaveText(*text) : std::nullopt;
+        if (!backup)
+            return slot; // empty or unreadable: nothing good is lost
+        const double stamp = StampOf(*backup);
+        if (stamp < oldestStamp) {
+            oldestStamp = stamp;
+            oldest = slot;
+        }
+    }
+    return oldest;
+}
+
+bool DatabaseStore::WriteBackup(const std::string& text) {
+    const int slot = OldestBackupSlot();
+    if (!prefs.SetString(BackupSlotKey(slot), text))
+        return false;
+    lastBackupSlot = slot;
+    return true;
+}
+
+DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup) {
+    Written result;
+    result.saved = prefs.SetString(key, text);
+    if (result.saved && backup)
+        result.backedUp = WriteBackup(text);
+    result.error = prefs.LastWriteError();
+    return result;
+}
+
+DatabaseStore::Written DatabaseStore::Save(Database& database, const std::string& nowText, bool backup) {
     if (HasActiveRestaurant(database))
         database.Current().dateTime = nowText;
     else
         platform::LogLine(platform::LogLevel::Warning,
                           "Saving a game without an active restaurant; no time stamp");
-    prefs.SetString(key, DatabaseToJson(database));
+    return Write(DatabaseToJson(database), backup);
 }

@@ -1,5 +1,6 @@
 // When the save is written: on the pause notice, on quit, every few seconds of play, and never
-// on resume.
+// on resume; when backups are taken; what the player is told when the save was damaged or cannot
+// be written.
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -7,6 +8,9 @@
 #include "platform/services.h"
 #include "state/configuration_loader.h"
 #include "state/data_manager.h"
+#include "state/database_json.h"
+#include "state/database_store.h"
+#include "state/failing_prefs.h"
 
 using namespace platform;
 
@@ -74,6 +78,96 @@ TEST_F(DataManagerTest, ASecondRunLoadsWhatTheFirstSaved) {
     DataManager* again = engine.CreateObject("DataManager")->AddComponent<DataManager>();
     EXPECT_EQ(again->database.diamond, 4242);
     EXPECT_EQ(again->database.tutorialCompleted, (std::vector<int>{1, 2}));
+}
+
+int BackupsHeld(Prefs& prefs, const std::string& key) {
+    DatabaseStore store(prefs, key);
+    int n = 0;
+    for (int slot = 0; slot < DatabaseStore::kBackupCount; ++slot)
+        n += prefs.HasKey(store.BackupSlotKey(slot)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(DataManagerTest, ABackupEveryTenMinutesOfPlayAndAtEveryQuit) {
+    RunSeconds(599); // nineteen periodic saves, no backup yet
+    EXPECT_EQ(BackupsHeld(*prefs, key), 0);
+    RunSeconds(31);
+    EXPECT_EQ(BackupsHeld(*prefs, key), 1);
+    engine.NotifyPause(true); // a pause soon after takes none
+    engine.NotifyPause(false);
+    EXPECT_EQ(BackupsHeld(*prefs, key), 1);
+    engine.NotifyQuit();
+    EXPECT_EQ(BackupsHeld(*prefs, key), 2);
+}
+
+// The same game over a store whose writes can be made to fail.
+class DataManagerFailingStore : public DataManagerTest {
+protected:
+    void SetUp() override {
+        config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+        SetGameConfiguration(&config);
+        GetServices().prefs = &failing;
+        DataManager::autoSaveSeconds = 30;
+        key = config.general.dataName;
+        dm = engine.CreateObject("DataManager")->AddComponent<DataManager>();
+    }
+    FailingPrefs failing;
+};
+
+TEST_F(DataManagerFailingStore, AFailedSaveIsSaidAtOnceAndRetriedUntilItGoesThrough) {
+    EXPECT_EQ(dm->WriteProblem(), PrefsError::None);
+    dm->database.cash = 4321;
+    failing.failWith = PrefsError::Full;
+    EXPECT_FALSE(dm->SaveNow());
+    EXPECT_EQ(dm->WriteProblem(), PrefsError::Full);
+    EXPECT_NE(DataManager::WriteProblemText(dm->WriteProblem()).find("disk is full"), std::string::npos);
+
+    const int tried = failing.writes;
+    RunSeconds(30.5); // the next save moment tries again
+    EXPECT_GT(failing.writes, tried);
+    EXPECT_EQ(dm->WriteProblem(), PrefsError::Full);
+
+    failing.failWith = PrefsError::None;
+    RunSeconds(30);
+    EXPECT_EQ(dm->WriteProblem(), PrefsError::None);
+    std::optional<Database> stored = ReadSaveText(failing.GetString(key, ""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->cash, 4321);
+}
+
+TEST_F(DataManagerFailingStore, ABackupMissedByAFailedQuitIsTakenAtTheNextSaveThatWorks) {
+    failing.failWith = PrefsError::ReadOnly;
+    engine.NotifyQuit();
+    EXPECT_EQ(BackupsHeld(failing, key), 0);
+    failing.failWith = PrefsError::None;
+    EXPECT_TRUE(dm->SaveNow());
+    EXPECT_EQ(BackupsHeld(failing, key), 1);
+}
+
+TEST_F(DataManagerTest, ADamagedSaveComesBackFromItsBackupWithANotice) {
+    setenv("TZ", "UTC", 1); // the notice says the backup's local time
+    tzset();
+    dm->database.diamond = 777;
+    engine.NotifyQuit(); // the save and a backup of it, stamped 12:00
+    prefs->SetString(key, "{\"cash\": 1, \"dia");
+    engine.Destroy(&dm->gameObject());
+    engine.RunFrame(1.0 / 60);
+
+    DataManager* again = engine.CreateObject("DataManager")->AddComponent<DataManager>();
+    EXPECT_EQ(again->database.diamond, 777);
+    EXPECT_EQ(again->LoadNoticeSerial(), 1);
+    EXPECT_EQ(again->LoadNotice(), "Your last save was damaged; the game was restored from 12:00.");
+}
+
+TEST_F(DataManagerTest, ADamagedSaveWithoutABackupStartsANewGameWithANotice) {
+    prefs->SetString(key, "{\"cash\": 1, \"dia");
+    engine.Destroy(&dm->gameObject());
+    engine.RunFrame(1.0 / 60);
+
+    DataManager* again = engine.CreateObject("DataManager")->AddComponent<DataManager>();
+    EXPECT_EQ(again->database.cash, config.general.startCash);
+    EXPECT_EQ(again->LoadNotice(),
+              "Your last save was damaged and no backup could be read; a new game has started.");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Keeping the saved game in the preference store: the first start, later starts, unreadable
-// texts that are kept aside, and saves that stamp the time.
+// texts that are kept aside and restored from the newest good backup, saves that stamp the time,
+// backups that take turns, and writes that fail.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "state/configuration_loader.h"
 #include "state/database_json.h"
 #include "state/database_store.h"
+#include "state/failing_prefs.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ protected:
 };
 
 TEST_F(StoreTest, FirstStartStoresANewGameAndReadsItBack) {
-    Database d = store.Load(NewGame(), kNow);
+    Database d = store.Load(NewGame(), kNow).database;
     EXPECT_EQ(newGames, 1);
     EXPECT_EQ(d, NewDatabase(configuration, 14321, kNow));
     ASSERT_TRUE(prefs->GetString(kKey));
@@ -64,14 +67,14 @@ TEST_F(StoreTest, LaterStartsReadTheStoredGame) {
     saved.Current().kitchen = {{12, 0, 3.5e301}};
     prefs->SetString(kKey, DatabaseToJson(saved));
 
-    EXPECT_EQ(store.Load(NewGame(), kNow), saved);
+    EXPECT_EQ(store.Load(NewGame(), kNow).database, saved);
     EXPECT_EQ(newGames, 0);
 }
 
 TEST_F(StoreTest, ProgressSurvivesManyRuns) {
     for (int run = 0; run < 4; ++run) {
         DatabaseStore s(*prefs, kKey);
-        Database d = s.Load(NewGame(10000 + run), kNow);
+        Database d = s.Load(NewGame(10000 + run), kNow).database;
         EXPECT_EQ(d.targetRestaurant, 0);
         EXPECT_EQ(d.userId, 10000); // drawn once, at the first start
         EXPECT_EQ(d.diamond, configuration.general.startDiamond + run);
@@ -82,7 +85,7 @@ TEST_F(StoreTest, ProgressSurvivesManyRuns) {
 }
 
 TEST_F(StoreTest, SaveStampsTheActiveRestaurantAndWritesTheRecord) {
-    Database d = store.Load(NewGame(), kNow);
+    Database d = store.Load(NewGame(), kNow).database;
     d.cash = 999.25;
     store.Save(d, "2026-05-10 13:00:01");
     EXPECT_EQ(d.Current().dateTime, "2026-05-10 13:00:01");
@@ -93,7 +96,7 @@ TEST_F(StoreTest, SaveStampsTheActiveRestaurantAndWritesTheRecord) {
 }
 
 TEST_F(StoreTest, SavingTwiceChangesOnlyTheTimeStamp) {
-    Database d = store.Load(NewGame(), kNow);
+    Database d = store.Load(NewGame(), kNow).database;
     store.Save(d, "2026-05-10 13:00:01");
     std::string first = prefs->GetString(kKey, "");
     store.Save(d, "2026-05-10 14:30:59");
@@ -105,7 +108,7 @@ TEST_F(StoreTest, SavingTwiceChangesOnlyTheTimeStamp) {
     EXPECT_EQ(second, expected);
 }
 
-// Unreadable stored values: each is kept untouched under the backup key and a new game starts.
+// Unreadable stored values with no backup: each is kept untouched aside and a new game starts.
 struct Corrupt {
     const char* name;
     const char* text; // null: an integer is stored under the key instead of a text
@@ -121,8 +124,10 @@ TEST_P(CorruptSave, IsKeptAsideAndANewGameStarts) {
     else
         prefs->SetInt(kKey, 42);
 
-    Database d = store.Load(NewGame(), kNow);
+    DatabaseStore::Loaded loaded = store.Load(NewGame(), kNow);
+    const Database& d = loaded.database;
 
+    EXPECT_EQ(loaded.outcome, DatabaseStore::Outcome::Damaged);
     EXPECT_EQ(newGames, 1);
     EXPECT_EQ(d, NewDatabase(configuration, 14321, kNow));
     EXPECT_EQ(prefs->GetString(kKey, ""), DatabaseToJson(d));
@@ -131,8 +136,9 @@ TEST_P(CorruptSave, IsKeptAsideAndANewGameStarts) {
     else
         EXPECT_EQ(prefs->GetInt(kBackup), std::optional<std::int64_t>(42));
 
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u); // the damage, then that no backup helps
     EXPECT_EQ(lines[0].level, platform::LogLevel::Error);
+    EXPECT_NE(lines[1].text.find("No backup"), std::string::npos) << lines[1].text;
     EXPECT_NE(lines[0].text.find(std::string("\"") + kKey + "\""), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find(kBackup), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
@@ -152,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoreTest, EarlierBackupsAreNeverOverwritten) {
     prefs->SetString(kKey, "first broken text");
-    store.Load(NewGame(), kNow);
+    store.Load(NewGame(), kNow).database;
     prefs->SetString(kKey, "second broken text");
-    store.Load(NewGame(), kNow);
+    store.Load(NewGame(), kNow).database;
     prefs->SetString(kKey, "third broken text");
-    store.Load(NewGame(), kNow);
+    store.Load(NewGame(), kNow).database;
 
     EXPECT_EQ(prefs->GetString(kBackup, ""), "first broken text");
     EXPECT_EQ(prefs->GetString(std::string(kBackup) + ".2", ""), "second broken text");
@@ -164,7 +170,95 @@ TEST_F(StoreTest, EarlierBackupsAreNeverOverwritten) {
 }
 
 TEST_F(StoreTest, ABackupKeyCarriesTheTime) {
-    EXPECT_EQ(store.BackupKey("2027-01-02 03:04:05"), std::string(kKey) + ".corrupt.20270102-030405");
+    EXPECT_EQ(store.CorruptKey("2027-01-02 03:04:05"), std::string(kKey) + ".corrupt.20270102-030405");
+}
+
+// Backups: the last three good saves, each under its own key.
+class BackupTest : public StoreTest {
+protected:
+    // A save whose cash and stamp tell it apart.
+    std::string SaveAt(double cash, const std::string& stamp) {
+        Database d = NewDatabase(configuration, 14321, stamp);
+        d.cash = cash;
+        return DatabaseToJson(d);
+    }
+    std::optional<double> CashIn(const std::string& key) {
+        std::optional<std::string> text = prefs->GetString(key);
+        std::optional<Database> d = text ? ReadSaveText(*text) : std::nullopt;
+        return d ? std::optional<double>(d->cash) : std::nullopt;
+    }
+};
+
+TEST_F(BackupTest, BackupsTakeTurnsSoTheLastThreeAreKept) {
+    store.Load(NewGame(), kNow);
+    for (int i = 1; i <= 5; ++i) {
+        DatabaseStore::Written w =
+            store.Write(SaveAt(i, "2026-05-10 12:0" + std::to_string(i) + ":00"), true);
+        EXPECT_TRUE(w.saved && w.backedUp) << i;
+    }
+    std::vector<double> kept;
+    for (int slot = 0; slot < DatabaseStore::kBackupCount; ++slot)
+        kept.push_back(CashIn(store.BackupSlotKey(slot)).value_or(-1));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(store.BackupSlotKey(0), std::string(kKey) + ".backup.1");
+}
+
+TEST_F(BackupTest, ANewRunReplacesTheOldestBackupFirst) {
+    prefs->SetString(store.BackupSlotKey(0), SaveAt(1, "2026-05-10 12:05:00"));
+    prefs->SetString(store.BackupSlotKey(1), SaveAt(2, "2026-05-10 11:00:00")); // the oldest
+    prefs->SetString(store.BackupSlotKey(2), SaveAt(3, "2026-05-10 12:10:00"));
+    store.Write(SaveAt(4, "2026-05-10 12:20:00"), true);
+    EXPECT_EQ(CashIn(store.BackupSlotKey(1)), 4);
+    EXPECT_EQ(CashIn(store.BackupSlotKey(0)), 1);
+    EXPECT_EQ(CashIn(store.BackupSlotKey(2)), 3);
+}
+
+TEST_F(BackupTest, ADamagedSaveIsRestoredFromTheNewestGoodBackup) {
+    prefs->SetString(kKey, "{\"cash\": 12.5, \"restau");
+    prefs->SetString(store.BackupSlotKey(0), SaveAt(10, "2026-05-10 11:40:00"));
+    prefs->SetString(store.BackupSlotKey(1), "not a save"); // damaged too: passed over
+    prefs->SetString(store.BackupSlotKey(2), SaveAt(20, "2026-05-10 11:50:00"));
+
+    DatabaseStore::Loaded loaded = store.Load(NewGame(), kNow);
+
+    EXPECT_EQ(loaded.outcome, DatabaseStore::Outcome::Restored);
+    EXPECT_EQ(loaded.restoredStamp, "2026-05-10 11:50:00");
+    EXPECT_EQ(loaded.database.cash, 20);
+    EXPECT_EQ(newGames, 0);
+    EXPECT_EQ(CashIn(kKey), 20);                                       // the save is whole again
+    EXPECT_EQ(prefs->GetString(kBackup), "{\"cash\": 12.5, \"restau"); // the damaged text is kept
+    EXPECT_EQ(prefs->GetString(store.BackupSlotKey(1)), "not a save"); // nothing else is touched
+}
+
+TEST_F(BackupTest, AFailedWriteNeverPushesOutAGoodBackup) {
+    FailingPrefs failing;
+    DatabaseStore s(failing, kKey);
+    s.Write(SaveAt(1, "2026-05-10 12:01:00"), true);
+    s.Write(SaveAt(2, "2026-05-10 12:02:00"), true);
+    failing.failWith = platform::PrefsError::Full;
+    for (int i = 3; i <= 6; ++i) {
+        DatabaseStore::Written w = s.Write(SaveAt(i, "2026-05-10 12:0" + std::to_string(i) + ":00"), true);
+        EXPECT_FALSE(w.saved);
+        EXPECT_FALSE(w.backedUp);
+        EXPECT_EQ(w.error, platform::PrefsError::Full);
+    }
+    failing.failWith = platform::PrefsError::None;
+    std::optional<Database> main = ReadSaveText(failing.GetString(kKey, ""));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->cash, 2); // the last save that went through
+    EXPECT_TRUE(ReadSaveText(failing.GetString(s.BackupSlotKey(0), "")));
+    EXPECT_TRUE(ReadSaveText(failing.GetString(s.BackupSlotKey(1), "")));
+}
+
+TEST_F(BackupTest, AStoreThatCannotBeWrittenStillStartsTheGame) {
+    FailingPrefs failing;
+    failing.failWith = platform::PrefsError::ReadOnly;
+    DatabaseStore s(failing, kKey);
+    DatabaseStore::Loaded loaded = s.Load(NewGame(), kNow);
+    EXPECT_EQ(loaded.outcome, DatabaseStore::Outcome::NewGame);
+    EXPECT_EQ(loaded.database, NewDatabase(configuration, 14321, kNow));
+    EXPECT_FALSE(failing.HasKey(kKey));
 }
 
 } // namespace

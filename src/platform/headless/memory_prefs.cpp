@@ -26,9 +26,19 @@ public:
         return std::get<std::int64_t>(it->second);
     }
 
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void SetInt(const std::string& key, std::int64_t value) override { values[key] = value; }
-    void DeleteKey(const std::string& key) override { values.erase(key); }
+    bool SetString(const std::string& key, const std::string& value) override {
+        values[key] = value;
+        return true;
+    }
+    bool SetInt(const std::string& key, std::int64_t value) override {
+        values[key] = value;
+        return true;
+    }
+    bool DeleteKey(const std::string& key) override {
+        values.erase(key);
+        return true;
+    }
+    PrefsError LastWriteError() const override { return PrefsError::None; }
 
 private:
     std::map<std::string, std::variant<std::string, std::int64_t>, std::less<>> values;

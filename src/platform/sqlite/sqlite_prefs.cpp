@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -17,6 +18,10 @@ class StatementUse {
 public:
     explicit StatementUse(sqlite3_stmt* stmt) : stmt(stmt) {}
     ~StatementUse() {
+        // No statement when the store could not be opened again after a failed write; every call
+        // on it then fails without touching anything.
+        if (!stmt)
+            return;
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
     }
@@ -69,25 +74,33 @@ public:
 
     // A single statement in autocommit mode is one transaction: with WAL and synchronous=FULL the
     // commit is on disk when the call returns, and a crash before that leaves the old value.
-    void SetString(const std::string& key, const std::string& value) override {
+    bool SetString(const std::string& key, const std::string& value) override {
+        if (!ReadyToWrite(key))
+            return false;
         StatementUse use(upsertStmt);
         BindKey(upsertStmt, key);
         sqlite3_bind_text64(upsertStmt, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-        Step(upsertStmt, "write", key);
+        return Wrote(Step(upsertStmt, "write", key));
     }
 
-    void SetInt(const std::string& key, std::int64_t value) override {
+    bool SetInt(const std::string& key, std::int64_t value) override {
+        if (!ReadyToWrite(key))
+            return false;
         StatementUse use(upsertStmt);
         BindKey(upsertStmt, key);
         sqlite3_bind_int64(upsertStmt, 2, static_cast<sqlite3_int64>(value));
-        Step(upsertStmt, "write", key);
+        return Wrote(Step(upsertStmt, "write", key));
     }
 
-    void DeleteKey(const std::string& key) override {
+    bool DeleteKey(const std::string& key) override {
+        if (!ReadyToWrite(key))
+            return false;
         StatementUse use(deleteStmt);
         BindKey(deleteStmt, key);
-        Step(deleteStmt, "delete", key);
+        return Wrote(Step(deleteStmt, "delete", key));
     }
+
+    PrefsError LastWriteError() const override { return lastError; }
 
 private:
     void Open() {
@@ -97,35 +110,65 @@ private:
             std::filesystem::create_directories(parent, ec);
         if (ec)
             Fail("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
+        try {
+            Connect(false);
+        } catch (const std::runtime_error& writable) {
+            // A store on a read-only file system cannot even start its write-ahead log; it can
+            // still be read, so the game starts from it and tells the player it cannot save.
+            Close();
+            if (!std::filesystem::exists(path, ec))
+                throw;
+            try {
+                Connect(true);
+            } catch (const std::runtime_error&) {
+                Close();
+                throw writable;
+            }
+            LogLine(LogLevel::Warning,
+                    std::string("preference store: ") + writable.what() + "; opened it read-only");
+        }
+    }
 
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK)
+    // Opens the file and prepares the statements; throws naming the path. With readOnly the file
+    // is opened as unchanging, which is what lets SQLite read a write-ahead-logged file where it
+    // cannot create the log's companions.
+    void Connect(bool readOnly) {
+        const int flags =
+            readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const std::string name = readOnly ? "file:" + UriPath(path) + "?immutable=1" : path;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK)
             Fail(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_extended_result_codes(db, 1);
         // Another process holding the file for a moment (a second instance, a tool) should delay
         // a write, not lose it.
         sqlite3_busy_timeout(db, 5000);
 
-        // Reading the journal mode back also proves the file is a database we can write.
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
-            Fail(sqlite3_errmsg(db));
-        const int rc = sqlite3_step(stmt);
-        const std::string mode =
-            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW)
-            Fail(sqlite3_errmsg(db));
-        if (mode != "wal")
-            Fail("the store cannot use write-ahead logging (journal mode " + mode + ")");
+        if (!readOnly) {
+            // Reading the journal mode back also proves the file is a database we can use.
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
+                Fail(sqlite3_errmsg(db));
+            const int rc = sqlite3_step(stmt);
+            const std::string mode =
+                rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_ROW)
+                Fail(sqlite3_errmsg(db));
+            if (mode != "wal")
+                Fail("the store cannot use write-ahead logging (journal mode " + mode + ")");
 
-        Exec("PRAGMA synchronous=FULL");
-        Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)");
+            Exec("PRAGMA synchronous=FULL");
+            // A read-only file opens without complaint; creating the table would be a write.
+            if (sqlite3_db_readonly(db, "main") != 1)
+                Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)");
+        }
 
         selectStmt = Prepare("SELECT value FROM prefs WHERE key = ?1");
         upsertStmt = Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         deleteStmt = Prepare("DELETE FROM prefs WHERE key = ?1");
+        readOnlyOpen = sqlite3_db_readonly(db, "main") == 1;
+        lastError = readOnlyOpen ? PrefsError::ReadOnly : PrefsError::None;
     }
 
     void Close() {
@@ -136,6 +179,80 @@ private:
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
+    }
+
+    // A store opened read-only is opened again for writing before each write, so it works again
+    // as soon as the file or its file system can be written. False (with lastError) when it still
+    // cannot.
+    bool ReadyToWrite(const std::string& key) {
+        if (db && !readOnlyOpen)
+            return true;
+        Close();
+        std::string why;
+        try {
+            Connect(false);
+        } catch (const std::runtime_error& e) {
+            why = e.what();
+            Close();
+            try {
+                Connect(true);
+            } catch (const std::runtime_error& again) {
+                Close();
+                LogLine(LogLevel::Error, std::string("preference store: ") + again.what());
+                lastError = PrefsError::Other;
+                return false;
+            }
+        }
+        if (!readOnlyOpen)
+            return true;
+        lastError = PrefsError::ReadOnly;
+        LogLine(LogLevel::Error, "preference store: cannot write key '" + key + "' in " + path +
+                                     ": the store is read-only" + (why.empty() ? "" : " (" + why + ")"));
+        return false;
+    }
+
+    bool Wrote(int rc) {
+        if (rc == SQLITE_DONE) {
+            lastError = PrefsError::None;
+            return true;
+        }
+        lastError = Classify(rc, sqlite3_system_errno(db));
+        return false;
+    }
+
+    static PrefsError Classify(int rc, int systemErrno) {
+        if (systemErrno == ENOSPC || systemErrno == EDQUOT)
+            return PrefsError::Full;
+        if (systemErrno == EROFS || systemErrno == EACCES || systemErrno == EPERM)
+            return PrefsError::ReadOnly;
+        switch (rc & 0xFF) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return PrefsError::ReadOnly;
+        case SQLITE_FULL:
+            return PrefsError::Full;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return PrefsError::Locked;
+        default:
+            return PrefsError::Other;
+        }
+    }
+
+    // The path as the file part of an SQLite URI.
+    static std::string UriPath(const std::string& p) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : p) {
+            if (c == '%' || c == '?' || c == '#' || c <= ' ' || c >= 0x7F) {
+                out += '%';
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
     }
 
     [[noreturn]] void Fail(const std::string& why) const {
@@ -174,6 +291,8 @@ private:
 
     std::string path;
     sqlite3* db = nullptr;
+    bool readOnlyOpen = false;
+    PrefsError lastError = PrefsError::None;
     sqlite3_stmt* selectStmt = nullptr;
     sqlite3_stmt* upsertStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;

@@ -1,0 +1,79 @@
+// The kitchen-tower binary over a store it cannot write: the game starts all the same, shows a
+// banner saying why for as long as saves fail, and says so again when it ends unsaved. Each run
+// leaves its screenshot in build/shots/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "binary_run.h"
+#include "platform/prefs.h"
+#include "platform/small_disk.h"
+#include "state/configuration_loader.h"
+#include "state/database.h"
+#include "state/database_json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!disk.Mount(1024, why))
+            GTEST_SKIP() << "skipped: " << why;
+        config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+        data = disk.Path("data");
+        shots = fs::path(KT_BINARY_DIR) / "shots";
+        fs::create_directories(shots);
+        // A first run leaves a store behind.
+        e2e::GameRun first = e2e::RunGame("--headless --data-dir " + data + " --seconds 1");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+    }
+    std::string Script(const std::string& text) {
+        const std::string path = dir.Path("script.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+    SmallDisk disk;
+    TempDir dir;
+    Configuration config;
+    std::string data;
+    fs::path shots;
+};
+
+TEST_F(SaveFaults, AReadOnlyStoreIsSaidFromTheFirstFrame) {
+    ASSERT_TRUE(disk.Remount(true));
+    const std::string shot = (shots / "save-read-only.png").string();
+    e2e::GameRun r = e2e::RunGame("--headless --data-dir " + data + " --script " +
+                                  Script("wait 0.5\nprint UI/Notification/Banner/Text\nshot " + shot + "\n"));
+    EXPECT_EQ(r.exitCode, 1) << r.output; // it ends unsaved, and says so
+    EXPECT_NE(r.output.find("Your progress cannot be saved: the save file is read-only."), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(SaveFaults, AFullDiskIsSaidAtTheFirstSaveThatFails) {
+    // A save too big for the room left: the store reads it, but cannot write it again. (The
+    // trailing blanks make the game's own text a different size, so SQLite cannot overwrite the
+    // old one in place.)
+    Database big = NewDatabase(config, 12345, "2026-05-10 12:00:00");
+    big.tutorialCompleted.assign(150000, 1);
+    ASSERT_TRUE(platform::OpenSqlitePrefs(data + "/prefs.sqlite3")
+                    ->SetString(config.general.dataName, DatabaseToJson(big) + std::string(64, ' ')));
+    disk.FillLeaving(150 * 1024);
+    const std::string shot = (shots / "save-disk-full.png").string();
+    e2e::GameRun r = e2e::RunGame(
+        "--headless --data-dir " + data + " --script " +
+        Script(
+            "wait 0.5\nprint UI/Notification/Banner/Text\nwait 31\nprint UI/Notification/Banner/Text\nshot " +
+            shot + "\n"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string said = "Your progress cannot be saved: the disk is full.";
+    EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+} // namespace
