@@ -47,6 +47,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir))
                 return std::nullopt;
+            if (cl.dataDir.empty()) {
+                error = "option --data-dir needs a folder, not an empty text";
+                return std::nullopt;
+            }
         } else if (a == "--content") {
             if (!value(cl.contentDir))
                 return std::nullopt;
@@ -81,6 +85,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    // On the virtual clock an endless run races days ahead, and its save would then pay no time
+    // away until the real clock caught up.
+    if (cl.headless && !cl.help && !cl.seconds && cl.scriptFile.empty()) {
+        error = "option --headless needs --seconds or --script, or the run would never end";
+        return std::nullopt;
     }
     return cl;
 }

@@ -95,6 +95,19 @@ int main(int argc, char** argv) {
             return Fail(error);
     }
 
+    // A screenshot that cannot be written stops the run before it starts, not after it.
+    std::vector<std::string> shots;
+    if (!cl->screenshotFile.empty())
+        shots.push_back(cl->screenshotFile);
+    for (const ScriptCommand& command : commands)
+        if (command.verb == "shot")
+            shots.push_back(command.path);
+    for (const std::string& file : shots) {
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            return Fail("cannot write the screenshot " + file + ": there is no folder " + folder.string());
+    }
+
     std::unique_ptr<platform::Prefs> prefs;
     try {
         prefs = platform::OpenSqlitePrefs(dataDir + "/prefs.sqlite3");
@@ -106,7 +119,7 @@ int main(int argc, char** argv) {
     bool windowed = !cl->headless;
     std::string why;
     if (windowed && !platform::HasDisplay(&why)) {
-        std::fprintf(stderr, "kitchen-tower: no display (%s); use --headless\n", why.c_str());
+        std::fprintf(stderr, "kitchen-tower: %s; use --headless\n", why.c_str());
         return 1;
     }
 

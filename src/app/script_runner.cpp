@@ -21,17 +21,22 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// The longest wait or absence a script may ask for: over three years.
+constexpr double kMostSeconds = 1e8;
+
 bool ParseSeconds(const std::string& v, double& out) {
     char* end = nullptr;
     out = std::strtod(v.c_str(), &end);
-    return !v.empty() && *end == '\0' && out >= 0 && out <= 1e8;
+    return !v.empty() && *end == '\0' && out >= 0 && out <= kMostSeconds;
 }
 
 } // namespace
 
 bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error) {
-    std::istringstream in(source);
+    // An editor's byte-order mark is no command.
+    const bool marked = source.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(marked ? source.substr(3) : source);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {
@@ -41,7 +46,8 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             continue;
         ScriptCommand cmd;
         cmd.line = lineNo;
-        std::size_t sp = line.find(' ');
+        // Blanks or tabs part a command from its argument.
+        std::size_t sp = line.find_first_of(" \t");
         cmd.verb = line.substr(0, sp);
         std::string rest = sp == std::string::npos ? std::string{} : Trim(line.substr(sp + 1));
         auto fail = [&](const std::string& why) {
@@ -62,11 +68,11 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
             cmd.path = rest;
         } else if (cmd.verb == "type") {
-            std::size_t sp2 = rest.find(' ');
+            std::size_t sp2 = rest.find_first_of(" \t");
             if (rest.empty() || sp2 == std::string::npos)
                 return fail("type needs a scene path and a text");
             cmd.path = rest.substr(0, sp2);
-            cmd.text = rest.substr(sp2 + 1);
+            cmd.text = rest.substr(rest.find_first_not_of(" \t", sp2));
         } else if (cmd.verb == "web-click") {
             if (rest.empty())
                 return fail("web-click needs a CSS selector");
@@ -76,7 +82,8 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                 return fail("web-url takes nothing");
         } else if (cmd.verb == "wait" || cmd.verb == "away" || cmd.verb == "web-wait") {
             if (!ParseSeconds(rest, cmd.seconds))
-                return fail(cmd.verb + " needs a number of seconds, not \"" + rest + "\"");
+                return fail(cmd.verb + " needs a number of seconds from 0 to 100000000, not \"" + rest +
+                            "\"");
         } else if (cmd.verb == "quit") {
             if (!rest.empty())
                 return fail("quit takes nothing");

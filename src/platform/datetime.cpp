@@ -14,8 +14,9 @@ LocalDateTime ToLocal(double unixTime) {
     std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
     std::tm tm{};
     localtime_r(&t, &tm);
-    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                         tm.tm_min,         tm.tm_sec,     tm.tm_wday, tm.tm_yday};
+    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                         tm.tm_hour,        tm.tm_min,     tm.tm_sec,
+                         tm.tm_wday,        tm.tm_yday,    static_cast<int>(tm.tm_gmtoff)};
 }
 
 double FromLocal(const LocalDateTime& t) {
@@ -30,19 +31,21 @@ double FromLocal(const LocalDateTime& t) {
     return static_cast<double>(std::mktime(&tm));
 }
 
-void FormatDateTime(double unixTime, char (&out)[20]) {
+void FormatDateTime(double unixTime, char (&out)[26]) {
     LocalDateTime l = ToLocal(unixTime);
+    const int offset = l.utcOffset < 0 ? -l.utcOffset : l.utcOffset;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", l.year % 10000, l.month, l.day, l.hour,
-                  l.minute, l.second);
-    std::memcpy(out, buf, 19);
-    out[19] = '\0';
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d %c%02d%02d", l.year % 10000, l.month, l.day,
+                  l.hour, l.minute, l.second, l.utcOffset < 0 ? '-' : '+', (offset / 3600) % 100,
+                  (offset / 60) % 60);
+    std::memcpy(out, buf, 25);
+    out[25] = '\0';
 }
 
 std::string FormatDateTime(double unixTime) {
-    char buf[20];
+    char buf[26];
     FormatDateTime(unixTime, buf);
-    return std::string(buf, 19);
+    return std::string(buf, 25);
 }
 
 static bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) {
@@ -55,8 +58,19 @@ static bool Digits(std::string_view s, std::size_t at, std::size_t n, int& out) 
     return true;
 }
 
+// Days from 1970-01-01 to the given date of the Gregorian calendar.
+static long long DaysFromCivil(int year, int month, int day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 std::optional<double> ParseDateTime(std::string_view s) {
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+    if ((s.size() != 19 && s.size() != 25) || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        s[16] != ':')
         return std::nullopt;
     LocalDateTime t;
     if (!Digits(s, 0, 4, t.year) || !Digits(s, 5, 2, t.month) || !Digits(s, 8, 2, t.day) ||
@@ -69,7 +83,16 @@ std::optional<double> ParseDateTime(std::string_view s) {
     bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
     if (t.month == 2 && t.day == 29 && !leap)
         return std::nullopt;
-    return FromLocal(t);
+    if (s.size() == 19)
+        return FromLocal(t); // an old stamp: local time, as the C library resolves it
+    int offsetHours = 0, offsetMinutes = 0;
+    if (s[19] != ' ' || (s[20] != '+' && s[20] != '-') || !Digits(s, 21, 2, offsetHours) ||
+        !Digits(s, 23, 2, offsetMinutes) || offsetHours > 14 || offsetMinutes > 59)
+        return std::nullopt;
+    const long long offset = (s[20] == '-' ? -1 : 1) * (offsetHours * 3600LL + offsetMinutes * 60LL);
+    const long long local =
+        DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second;
+    return static_cast<double>(local - offset);
 }
 
 std::string NowText() {

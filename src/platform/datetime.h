@@ -1,6 +1,8 @@
 #pragma once
-// The date-time text stored in saves: "YYYY-MM-DD HH:MM:SS" in local time. It reads back with
-// second precision whatever the locale.
+// The date-time text stored in saves: "YYYY-MM-DD HH:MM:SS +HHMM", local time with its offset from
+// UTC, so that it names one moment even in the hour that repeats when daylight saving time ends.
+// It reads back with second precision whatever the locale. Stamps written before the offset was
+// added ("YYYY-MM-DD HH:MM:SS") still read, as local time.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@ struct LocalDateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     int dayOfWeek = 4; // 0 = Sunday
     int dayOfYear = 0; // 0-based
+    int utcOffset = 0; // seconds east of UTC in force at that moment
 };
 
 LocalDateTime ToLocal(double unixTime);
@@ -18,9 +21,9 @@ LocalDateTime ToLocal(double unixTime);
 double FromLocal(const LocalDateTime& t);
 
 std::string FormatDateTime(double unixTime);
-// Writes the 19 characters plus a terminating NUL into out (no allocation).
-void FormatDateTime(double unixTime, char (&out)[20]);
-// Empty when text is not of the form above or names an impossible date.
+// Writes the 25 characters plus a terminating NUL into out (no allocation).
+void FormatDateTime(double unixTime, char (&out)[26]);
+// Empty when text is of neither form above or names an impossible date or offset.
 std::optional<double> ParseDateTime(std::string_view text);
 
 // Now, as text, on the active clock.

@@ -95,11 +95,20 @@ JsonReader::Kind JsonReader::Next() {
     SkipSpace();
     if (p == end)
         Syntax("unexpected end of text");
+    // A word is only taken for null or a boolean when it is spelt out, so a text that is not
+    // JSON at all is told as such, not as a value of the wrong kind.
+    auto spelt = [this](std::string_view word) {
+        return static_cast<std::size_t>(end - p) >= word.size() && std::string_view(p, word.size()) == word;
+    };
     switch (*p) {
     case 'n':
+        if (!spelt("null"))
+            Syntax(std::string("unexpected character '") + *p + "'");
         return Kind::Null;
     case 't':
     case 'f':
+        if (!spelt(*p == 't' ? "true" : "false"))
+            Syntax(std::string("unexpected character '") + *p + "'");
         return Kind::Boolean;
     case '"':
         return Kind::String;

@@ -200,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CheckoutScriptParseTest,
     ::testing::Values(BadLine{"ClickWithoutSelector", "web-click", "s.txt:1: web-click needs a CSS selector"},
                       BadLine{"UrlWithArgument", "web-url now", "s.txt:1: web-url takes nothing"},
-                      BadLine{"WaitWithoutNumber", "web-wait soon",
-                              "s.txt:1: web-wait needs a number of seconds, not \"soon\""}),
+                      BadLine{
+                          "WaitWithoutNumber", "web-wait soon",
+                          "s.txt:1: web-wait needs a number of seconds from 0 to 100000000, not \"soon\""}),
     [](const ::testing::TestParamInfo<BadLine>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -19,14 +19,45 @@ TEST_P(CommandLineRefuses, WithAMessageNamingTheOption) {
     EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefuses,
-                         ::testing::Values(BadArgs{{"--bogus"}, "--bogus"},
-                                           BadArgs{{"--seconds"}, "--seconds"},
-                                           BadArgs{{"--seconds", "-1"}, "-1"},
-                                           BadArgs{{"--seconds", "5x"}, "5x"},
-                                           BadArgs{{"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
-                                           BadArgs{{"--start-time", "10.05.2026 12:00"}, "--start-time"},
-                                           BadArgs{{"--data-dir"}, "--data-dir"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRefuses,
+    ::testing::Values(BadArgs{{"--bogus"}, "--bogus"}, BadArgs{{"--seconds"}, "--seconds"},
+                      BadArgs{{"--seconds", "-1"}, "-1"}, BadArgs{{"--seconds", "5x"}, "5x"},
+                      BadArgs{{"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
+                      BadArgs{{"--start-time", "10.05.2026 12:00"}, "--start-time"},
+                      BadArgs{{"--data-dir"}, "--data-dir"},
+                      BadArgs{{"--data-dir", ""}, "--data-dir needs a folder"},
+                      BadArgs{{"--headless"}, "--headless needs --seconds or --script"},
+                      BadArgs{{"--headless", "--data-dir", "D"}, "--seconds or --script"}));
+
+TEST(CommandLine, AHeadlessRunNeedsAnEnd) {
+    std::string error;
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--seconds", "1"}, error)) << error;
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--script", "s.txt"}, error)) << error;
+    EXPECT_TRUE(ParseCommandLine({"--headless", "--help"}, error)) << error;
+}
+
+TEST(Script, SkipsAByteOrderMarkAndTakesTabsBetweenCommandAndArgument) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(ParseScript("\xEF\xBB\xBFwait 1\ntap\tUI/A\ntype \t UI/Field\thello world\naway\t\t60\n", "s",
+                            cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 4u);
+    EXPECT_EQ(cmds[0].verb, "wait");
+    EXPECT_EQ(cmds[1].path, "UI/A");
+    EXPECT_EQ(cmds[2].path, "UI/Field");
+    EXPECT_EQ(cmds[2].text, "hello world");
+    EXPECT_DOUBLE_EQ(cmds[3].seconds, 60);
+}
+
+TEST(Script, ATooLongAbsenceIsRefusedSayingTheLimit) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    EXPECT_FALSE(ParseScript("away 1e9\n", "s", cmds, error));
+    EXPECT_NE(error.find("from 0 to 100000000"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"1e9\""), std::string::npos) << error;
+}
 
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;

@@ -73,7 +73,10 @@ TEST_F(GameBinary, TimeAwayIsStampedIntoTheSave) {
                 Script("wait 1\naway 3600\nquit\n"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto save = nlohmann::json::parse(ReadSave(dir, config.general.dataName));
-    EXPECT_EQ(save["restaurant"][0]["dateTime"], "2026-05-10 13:00:01");
+    // Local time with its offset from UTC, whatever the zone the run is in.
+    const std::string stamp = save["restaurant"][0]["dateTime"];
+    EXPECT_EQ(stamp.substr(0, 19), "2026-05-10 13:00:01");
+    EXPECT_EQ(stamp.size(), 25u) << stamp;
 }
 
 TEST_F(GameBinary, ScreenshotShowsTheBalances) {
@@ -100,7 +103,14 @@ TEST_F(GameBinary, RefusalsExitNonZeroNamingWhatWasWrong) {
         {"--headless --data-dir " + dir.string() + " --script " + Script("wait 0.1\ntap UI/NoSuchButton\n"),
          ":2: no object at UI/NoSuchButton"},
         {"--headless --data-dir " + dir.string() + " --script " + Script("dance\n"), ":1: unknown command"},
-        {"--headless --data-dir " + dir.string() + " --content " + dir.string(), "configuration.json"},
+        {"--headless --seconds 1 --data-dir " + dir.string() + " --content " + dir.string(),
+         "configuration.json"},
+        {"--headless --seconds 1 --data-dir " + dir.string() + " --screenshot " +
+             (dir / "no/such/shot.png").string(),
+         "cannot write the screenshot " + (dir / "no/such/shot.png").string() + ": there is no folder"},
+        {"--headless --data-dir " + dir.string() + " --script " +
+             Script("wait 1\nshot " + (dir / "nope/a.png").string() + "\n"),
+         "there is no folder " + (dir / "nope").string()},
     };
     for (const Case& c : cases) {
         GameRun r = RunGame(c.args);
@@ -108,6 +118,31 @@ TEST_F(GameBinary, RefusalsExitNonZeroNamingWhatWasWrong) {
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_LT(r.exitCode, 128) << "crashed: " << c.args << "\n" << r.output;
     }
+}
+
+TEST_F(GameBinary, NoDisplayIsSaidOnce) {
+    // SDL's offscreen driver is what it falls back to without a display server.
+    GameRun r =
+        e2e::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " +
+                        std::string(KT_GAME_BINARY) + " --data-dir " + dir.string() + " --seconds 1 2>&1");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::size_t first = r.output.find("no display");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("no display", first + 1), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("use --headless"), std::string::npos) << r.output;
+}
+
+TEST_F(GameBinary, ABalanceFileThatIsNotJsonIsToldByItsParseError) {
+    fs::create_directories(dir / "content");
+    for (const char* name : {"settings.json"})
+        fs::copy_file(fs::path(KT_CONTENT_DIR) / name, dir / "content" / name);
+    std::ofstream(dir / "content" / "configuration.json") << "nonsense";
+    GameRun r = RunGame("--headless --seconds 1 --data-dir " + dir.string() + " --content " +
+                        (dir / "content").string());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("configuration.json is not valid JSON: parse error at line 1, column 1"),
+              std::string::npos)
+        << r.output;
 }
 
 } // namespace
