@@ -24,6 +24,7 @@
 #include "platform/renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/services.h"
+#include "rewards/shop_products_loader.h"
 #include "state/configuration_loader.h"
 #include "state/data_manager.h"
 
@@ -74,14 +75,17 @@ int main(int argc, char** argv) {
     // Content: a broken file stops here with a message naming the file and the field.
     std::unique_ptr<Configuration> configuration;
     AppSettings settings;
+    ShopProducts shop;
     try {
         configuration =
             std::make_unique<Configuration>(LoadConfiguration(contentDir + "/configuration.json"));
         settings = LoadAppSettings(contentDir + "/settings.json");
+        shop = LoadShopProducts(contentDir + "/shop.json");
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
     SetGameConfiguration(configuration.get());
+    SetShopProducts(&shop);
     SetAppSettings(settings);
     DataManager::autoSaveSeconds = settings.autoSaveSeconds;
 
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
     }
     // Closes any browser still open and reaps it.
     webViews.reset();
+    SetShopProducts(nullptr);
     SetGameConfiguration(nullptr);
     return 0;
 }
