@@ -78,6 +78,8 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     // The manager screen and its sale dialog.
     BuildManagerPopup(*canvas);
     BuildOverviewPopup(*canvas);
+    // The inventory and the shop, with their buttons on the main screen.
+    BuildShopAndInventory(*canvas, *gm);
     // Keep these last: the settings, the rating invitation and the message boxes draw above
     // everything else.
     BuildSettingPopup(*canvas);

@@ -57,6 +57,12 @@ int GameProcess::GetFloorPrice(int floor, double idleCash) const {
     return static_cast<int>(q);
 }
 
+double GameProcess::GetInstantCash(double idleCash) const {
+    const Configuration::General& g = Config().general;
+    const double x = RoundHalfEven(g.instantCoinTime * idleCash);
+    return x > 0 ? x : g.baseInstantCoin;
+}
+
 double GameProcess::GetTotalPerformance(int loop, float distance, float movementSpeed, double workingSpeed,
                                         double capacity) const {
     const float walk = 2.0f * distance / movementSpeed; // single precision, as the balance sheets

@@ -57,6 +57,10 @@ public:
     platform::Color GetManagerBorderColor(Experience experience) const;
     std::string GetManagerSkillSprite(ManagerSkill skill, bool value) const;
 
+    // One unit of the shop's cash bundles: instantCoinTime seconds of idleCash (halves to even),
+    // or baseInstantCoin when that comes to nothing.
+    double GetInstantCash(double idleCash) const;
+
 private:
     const Configuration& Config() const;
     // The level-up markers ask for prices of every floor on each cash change: a floor's price and

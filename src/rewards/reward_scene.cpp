@@ -9,6 +9,9 @@
 #include "rewards/barrier_view.h"
 #include "rewards/boost_manager.h"
 #include "rewards/boost_views.h"
+#include "rewards/inventory_view.h"
+#include "rewards/shop_products.h"
+#include "rewards/shop_view.h"
 
 void BuildRewards(platform::GameObject& canvas, GameManager& gm) {
     platform::GameObject* topBar = canvas.Find("TopBar");
@@ -31,4 +34,9 @@ void BuildRewards(platform::GameObject& canvas, GameManager& gm) {
         platform::LogLine(platform::LogLevel::Error,
                           "BuildRewards: no floors' container; the barrier is left out");
     }
+}
+
+void BuildShopAndInventory(platform::GameObject& canvas, GameManager& gm) {
+    BuildInventoryPopup(canvas);
+    BuildShopPopup(canvas, gm, ShopTables(), canvas.engine().FindObjectOfType<CoinItemPool>(true));
 }

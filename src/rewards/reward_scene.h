@@ -1,5 +1,5 @@
 #pragma once
-// Puts the boosts, the offline screen and the barrier into the game scene.
+// Puts the boosts, the offline screen, the barrier, the shop and the inventory into the game scene.
 namespace platform {
 class GameObject;
 }
@@ -13,3 +13,9 @@ class GameManager;
 //   UI/TopBar/Boost/...   the boost badge
 //   <floors>/Barrier/...  the barrier (rewards/barrier_view.h)
 void BuildRewards(platform::GameObject& canvas, GameManager& gameManager);
+
+// Call after the main screen's buttons and the station screens, before the message boxes and the
+// deposit screen (which must draw above the shop). The tables are those of this run (ShopTables).
+//   UI/InventoryPopup/..., UI/InventoryButton   the inventory (rewards/inventory_view.h)
+//   UI/ShopPopup/..., UI/TopBar/Shop            the shop (rewards/shop_view.h)
+void BuildShopAndInventory(platform::GameObject& canvas, GameManager& gameManager);

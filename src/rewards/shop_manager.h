@@ -1,0 +1,71 @@
+#pragma once
+// The shop: diamond packs paid with real money through the deposit screen, boost items and cash
+// bundles paid with diamonds. Owns the shop screen and its three product tables; credits a pack's
+// diamonds when the deposit flow reports the charge as paid.
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/game_object.h"
+#include "rewards/shop_products.h"
+
+namespace NetWork {
+struct Commodity;
+}
+namespace platform {
+class ScrollRect;
+}
+class CoinItemPool;
+class FunctionDefine;
+class GameManager;
+class ScrollFollowers;
+
+class ShopManager : public platform::Behaviour {
+public:
+    // The live shop, if one is built.
+    static inline ShopManager* instance = nullptr;
+
+    std::vector<CoinProduct> coinProduct;
+    std::vector<BoostProduct> boostProduct;
+    std::vector<DiamondProduct> diamondProduct;
+
+    // The scrolled content (it gives the scroll view its extent), the scroll view, the sections
+    // that move with it and where the first section's top sits when nothing is scrolled (in the
+    // sections' parent, as local positions are); the shop screen; where the bought cash flies.
+    platform::GameObject* shopRectransform = nullptr;
+    platform::ScrollRect* shopScroll = nullptr;
+    ScrollFollowers* shopSections = nullptr;
+    float listTop = 0;
+    platform::GameObject* targetPopup = nullptr;
+    GameManager* gameManager = nullptr; // the scene's game manager when not set
+    CoinItemPool* coinItemPool = nullptr;
+    platform::GameObject* coinTargetLabel = nullptr;
+
+    // Button handlers.
+    void ShowPopup(bool value);
+    void BuyCoin(int index);
+    void BuyBoost(int index);
+    void BuyDiamond(int index);
+    // Scrolls the shop so that the section (a child of the scrolled content) comes to the top.
+    void MoveToBoth(platform::GameObject* section);
+
+    // Registered on the charge-success list: credits the diamonds of the pack at the commodity's
+    // position in diamondProduct. A position outside the table credits nothing (and is logged).
+    void OnChargeSuccess(const NetWork::Commodity& commodity);
+
+    // One unit of a cash bundle for the current restaurant's idle income.
+    double GetInstantCash() const;
+
+    void LoadDefaultDiamondProductPrice();
+    void LoadDefaultBoostProductPrice();
+    void LoadDefaultCoinProductPrice();
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    GameManager* Manager() const;
+    bool CanPay(int price) const;
+    void ShowDeposit(const NetWork::Commodity& commodity);
+    platform::Ref<FunctionDefine> chargeHub; // where OnChargeSuccess is registered
+};
