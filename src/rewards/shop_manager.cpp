@@ -70,6 +70,18 @@ template <class T> bool InTable(const std::vector<T>& table, int index, const ch
 void ShopManager::Awake() {
     if (!instance)
         instance = this;
+    // Registered as soon as the shop exists, so a charge settled on the very first frame (an order
+    // left over from the last run) already finds it.
+    if (FunctionDefine* hub = FunctionDefine::Instance) {
+        chargeHub = hub;
+        platform::Ref<ShopManager> self(this);
+        hub->chargeSuccessCallBackParams1.Subscribe(this, [self](const NetWork::Commodity& commodity) {
+            if (ShopManager* shop = self.get())
+                shop->OnChargeSuccess(commodity);
+        });
+    } else {
+        LogError("no charge hub in the scene; paid diamond packs cannot be credited");
+    }
 }
 
 void ShopManager::OnDestroy() {
@@ -84,16 +96,6 @@ void ShopManager::Start() {
     LoadDefaultDiamondProductPrice();
     LoadDefaultBoostProductPrice();
     LoadDefaultCoinProductPrice();
-    if (FunctionDefine* hub = FunctionDefine::Instance) {
-        chargeHub = hub;
-        platform::Ref<ShopManager> self(this);
-        hub->chargeSuccessCallBackParams1.Subscribe(this, [self](const NetWork::Commodity& commodity) {
-            if (ShopManager* shop = self.get())
-                shop->OnChargeSuccess(commodity);
-        });
-    } else {
-        LogError("no charge hub in the scene; paid diamond packs cannot be credited");
-    }
 }
 
 GameManager* ShopManager::Manager() const {
@@ -256,11 +258,15 @@ void ShopManager::OnChargeSuccess(const NetWork::Commodity& commodity) {
         return;
     const DiamondProduct& p = diamondProduct[static_cast<std::size_t>(commodity.posision)];
     GameManager* gm = Manager();
-    if (!gm || !gm->database) {
-        LogError("no game manager to credit " + std::to_string(p.value) + " paid diamonds to");
-        return;
+    if (gm && gm->database) {
+        gm->SetDiamond(p.value);
+    } else {
+        // Paid for, so never dropped: before the game manager has started, the diamonds go into
+        // the save directly, and its start shows them.
+        platform::LogLine(platform::LogLevel::Warning, "Shop: " + std::to_string(p.value) +
+                                                           " paid diamonds credited before the game started");
+        DataManager::Instance()->database.diamond += p.value;
     }
-    gm->SetDiamond(p.value);
     Warn("Received <color=#00FFDFFF>" + std::to_string(p.value) + "</color> diamond");
     PlaySound("Purchased");
     Tracking::IAP(std::to_string(p.id));
