@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "deposit/deposit_info_ui.h"
 #include "economy/coin_item_pool.h"
 #include "economy/game_manager.h"
 #include "economy/game_process.h"
@@ -247,7 +248,11 @@ void ShopManager::BuyDiamond(int index) {
 }
 
 void ShopManager::ShowDeposit(const NetWork::Commodity& commodity) {
-    LogError("no deposit screen in this build; the pack " + std::to_string(commodity.id) +
+    if (DepositInfoUI* deposit = DepositInfoUI::Instance) {
+        deposit->Show(commodity);
+        return;
+    }
+    LogError("no deposit screen in the scene; the pack " + std::to_string(commodity.id) +
              " cannot be bought");
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "deposit/deposit_info_ui.h"
 #include "e2e/game_fixture.h"
 #include "economy/game_manager.h"
 #include "economy/game_process.h"
@@ -272,6 +273,22 @@ TEST_F(ShopTest, TheChargeHandlerGoesWithTheShop) {
         EXPECT_EQ(hub->chargeSuccessCallBackParams1.Count(), withShop - 1);
         hub->OnChargeSucc(Paid(0, 20)); // reaches nothing that has gone
     }
+}
+
+TEST_F(ShopTest, ADiamondPackGoesToTheDepositScreenAsACommodity) {
+    Open(3);
+    ASSERT_TRUE(Tap(Row("Diamonds/Pack_1/Buy")));
+    ASSERT_NE(DepositInfoUI::Instance, nullptr);
+    EXPECT_TRUE(Shown("UI/DepositInfoUI"));
+    const NetWork::Commodity& c = DepositInfoUI::Instance->commodity;
+    EXPECT_EQ(c.id, 12);
+    EXPECT_EQ(c.amount, static_cast<double>(4.99f)); // the single-precision price, widened
+    EXPECT_EQ(c.amount, 4.989999771118164);
+    EXPECT_EQ(c.extra_items, (std::map<std::string, double>{{"2", 100}}));
+    EXPECT_EQ(c.posision, 1);
+    EXPECT_EQ(c.type, 0);
+    EXPECT_FALSE(c.first_buy.has_value());
+    EXPECT_EQ(Db().diamond, 3); // nothing happens before the charge succeeds
 }
 
 // ---- the jump buttons --------------------------------------------------------------------------
