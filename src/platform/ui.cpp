@@ -144,6 +144,10 @@ void ScrollRect::Apply() {
         content->localPosition.y = contentOrigin - offset;
     else
         content->localPosition.x = contentOrigin - offset;
+    if (offset != appliedOffset) {
+        appliedOffset = offset;
+        onValueChanged.Raise(offset);
+    }
 }
 
 } // namespace platform

@@ -136,6 +136,9 @@ public:
     void Apply();
     float contentOrigin = 0; // content's y (or x) when offset is 0; set by Apply on first use
     bool originKnown = false;
+    // Raised by Apply with the new offset whenever the applied offset has moved.
+    Event<float> onValueChanged;
+    float appliedOffset = 0;
 };
 
 } // namespace platform

@@ -62,7 +62,7 @@ Inventory* BuildInventoryPopup(GameObject& canvas) {
     GameObject* content = Node(*list, "Content", 0, 0, kListW, 0);
     scroll->content = content;
     auto* rows = list->AddComponent<ScrollFollowers>();
-    rows->scroll = scroll;
+    rows->Bind(scroll);
     GameObject* empty = Node(*list, "Empty", 0, 0, kListW, 200);
     AddImage(*empty, "rounded_rect", Rgb(0xEFE7DA))->cornerRadius = 18;
     Label(*empty, "Text", {20, 0, kListW - 40, 200}, "No boost items yet.\nBuy them in the shop.",

@@ -5,6 +5,23 @@
 
 #include "platform/ui.h"
 
+void ScrollFollowers::Bind(platform::ScrollRect* target) {
+    if (scroll || !target)
+        return;
+    scroll = target;
+    scrollRef = target;
+    platform::Ref<ScrollFollowers> self(this);
+    target->onValueChanged.Subscribe(this, [self](float offset) {
+        if (ScrollFollowers* f = self.get())
+            f->Place(offset);
+    });
+}
+
+void ScrollFollowers::OnDestroy() {
+    if (platform::ScrollRect* s = scrollRef.get())
+        s->onValueChanged.UnsubscribeAll(this);
+}
+
 void ScrollFollowers::Follow(platform::GameObject* row, float y) {
     if (!row)
         return;
@@ -24,13 +41,6 @@ float ScrollFollowers::BaseOf(const platform::GameObject* row) const {
     return std::numeric_limits<float>::quiet_NaN();
 }
 
-void ScrollFollowers::MoveBase(platform::GameObject* row, float y) {
-    for (Row& r : rows)
-        if (r.key == row)
-            r.y = y;
-    Sync();
-}
-
 void ScrollFollowers::SetExtent(float height) {
     if (scroll && scroll->content)
         scroll->content->size.y = height;
@@ -38,25 +48,25 @@ void ScrollFollowers::SetExtent(float height) {
 }
 
 void ScrollFollowers::Sync() {
-    float offset = 0;
-    if (scroll) {
-        scroll->Apply(); // keeps the offset within the content
-        offset = scroll->offset;
+    platform::ScrollRect* s = scrollRef.get();
+    if (!s) {
+        Place(0);
+        return;
     }
+    // Apply keeps the offset within the content; when that moves it, the rows follow through
+    // the change event, and are placed here in any case.
+    s->Apply();
+    Place(s->offset);
+}
+
+void ScrollFollowers::Place(float offset) {
     bool gone = false;
     for (const Row& r : rows) {
-        platform::GameObject* o = r.object.get();
-        if (!o) {
+        if (platform::GameObject* o = r.object.get())
+            o->localPosition.y = r.y - offset;
+        else
             gone = true;
-            continue;
-        }
-        o->localPosition.y = r.y - offset;
     }
     if (gone)
         std::erase_if(rows, [](const Row& r) { return !r.object; });
-}
-
-void ScrollFollowers::Update(float) {
-    // Runs only while the list is on screen; a drag or the wheel may have moved it.
-    Sync();
 }

@@ -134,7 +134,7 @@ ShopManager* BuildShopPopup(GameObject& canvas, GameManager& gm, const ShopProdu
     GameObject* content = Node(*panel, "Content", 0, 0, kPw, kPh);
     scroll->content = content;
     auto* sections = panel->AddComponent<ScrollFollowers>();
-    sections->scroll = scroll;
+    sections->Bind(scroll);
     shop->shopScroll = scroll;
     shop->shopRectransform = content;
     shop->shopSections = sections;

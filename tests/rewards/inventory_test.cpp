@@ -5,6 +5,7 @@
 
 #include "e2e/game_fixture.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "rewards/boost_manager.h"
 #include "rewards/inventory.h"
 #include "rewards/shop_products.h"
@@ -40,11 +41,22 @@ protected:
         save.item = std::move(items);
         StartGame(save);
     }
+    // Taps as a player's finger would: at the button's centre, only when it is on top there.
+    ::testing::AssertionResult Tap(const std::string& path) {
+        std::string why;
+        if (platform::TapButtonAsPlayer(*engine, path, &why))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << why;
+    }
     // Buys boost item i from the shop as a player does.
     ::testing::AssertionResult Buy(int i) {
-        if (!Shown("UI/ShopPopup/Popup"))
+        if (!Shown("UI/ShopPopup/Popup")) {
             if (auto r = Tap("UI/TopBar/Shop"); !r)
                 return r;
+            RunSeconds(1); // the panel grows in
+        }
+        if (auto r = Tap("UI/ShopPopup/Popup/Panel/Jump/Boosts"); !r)
+            return r;
         if (auto r = Tap("UI/ShopPopup/Popup/Panel/Boosts/Item_" + std::to_string(i) + "/Buy"); !r)
             return r;
         return Tap(kYes);
@@ -53,7 +65,10 @@ protected:
         if (Shown("UI/ShopPopup/Popup"))
             if (auto r = Tap("UI/ShopPopup/Popup/Panel/Close"); !r)
                 return r;
-        return Tap("UI/InventoryButton");
+        if (auto r = Tap("UI/InventoryButton"); !r)
+            return r;
+        RunSeconds(1); // the panel grows in
+        return ::testing::AssertionSuccess();
     }
     std::string Slot(int i, const char* part = "") const {
         return std::string(kList) + "Slot_" + std::to_string(i) + (*part ? "/" : "") + part;
@@ -107,7 +122,6 @@ TEST_F(InventoryTest, TheSameMultiplierForAnotherLengthGetsASlotOfItsOwn) {
     ASSERT_TRUE(Buy(1));
     ASSERT_TRUE(Buy(2));
     ASSERT_TRUE(OpenInventory());
-    RunSeconds(1); // the panel has grown in
     EXPECT_EQ(Label(Slot(0, "Value")), "30m");
     EXPECT_EQ(Label(Slot(1, "Value")), "1h");
     EXPECT_EQ(Label(Slot(1, "Times")), "x2");

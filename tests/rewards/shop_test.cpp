@@ -12,6 +12,7 @@
 #include "net/commodity.h"
 #include "net/function_define.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "rewards/shop_manager.h"
 #include "rewards/shop_products.h"
 #include "shell/tracking.h"
@@ -50,8 +51,22 @@ protected:
         save.Current().idleCash = idleCash;
         StartGame(save);
         ASSERT_TRUE(Tap("UI/TopBar/Shop"));
-        RunFrames(1);
-        Heard(); // what opening played
+        RunSeconds(1); // the panel has grown in
+        Heard();       // what opening played
+    }
+    // Taps as a player's finger would: at the button's centre, only when it is on top there.
+    ::testing::AssertionResult Tap(const std::string& path) {
+        std::string why;
+        if (platform::TapButtonAsPlayer(*engine, path, &why))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << why;
+    }
+    // Jumps to the section, then taps the row's buy button.
+    ::testing::AssertionResult Buy(const std::string& row) {
+        const std::string section = row.substr(0, row.find('/'));
+        if (auto r = Tap(Row("Jump/" + section)); !r)
+            return r;
+        return Tap(Row(row + "/Buy"));
     }
     ShopManager& Shop() const { return *ShopManager::instance; }
     // The sounds heard since the last call.
@@ -115,7 +130,7 @@ TEST_P(InstantCash, ABundlePaysItsValueInUnitsOfInstantCash) {
     EXPECT_EQ(Shop().GetInstantCash(), c.unit);
     EXPECT_EQ(Label(Row("Coins/Bundle_0/Value")), GameUtilities::Currencies::Convert(10 * c.unit));
 
-    ASSERT_TRUE(Tap(Row("Coins/Bundle_0/Buy")));
+    ASSERT_TRUE(Buy("Coins/Bundle_0"));
     EXPECT_EQ(Label(kQuestion), "Do you want to buy this item or <color=#00B5FFFF>5</color> diamond ?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Db().diamond, 35);
@@ -148,7 +163,7 @@ TEST_F(ShopTest, TheBundleLabelsFollowTheIdleIncomeEachTimeTheShopOpens) {
 
 struct RefusalCase {
     const char* name;
-    const char* buy;
+    const char* row;
     int diamonds;
 };
 
@@ -157,7 +172,7 @@ class DiamondPurchase : public ShopTest, public ::testing::WithParamInterface<Re
 TEST_P(DiamondPurchase, NotEnoughDiamondsIsRefusedWithoutAQuestion) {
     const RefusalCase& c = GetParam();
     Open(c.diamonds, 0, 100);
-    ASSERT_TRUE(Tap(Row(c.buy)));
+    ASSERT_TRUE(Buy(c.row));
     EXPECT_EQ(Label(kWarning), "Not Enough Diamond");
     EXPECT_TRUE(HeardNow("Notification"));
     EXPECT_FALSE(Shown(kConfirm));
@@ -170,7 +185,7 @@ TEST_P(DiamondPurchase, NotEnoughDiamondsIsRefusedWithoutAQuestion) {
 TEST_P(DiamondPurchase, SayingNoChangesNothing) {
     const RefusalCase& c = GetParam();
     Open(100, 0, 100);
-    ASSERT_TRUE(Tap(Row(c.buy)));
+    ASSERT_TRUE(Buy(c.row));
     ASSERT_TRUE(Shown(kConfirm));
     ASSERT_TRUE(Tap(kNo));
     RunSeconds(3);
@@ -183,7 +198,7 @@ TEST_P(DiamondPurchase, SayingNoChangesNothing) {
 TEST_P(DiamondPurchase, DiamondsSpentWhileTheQuestionWasOpenStopThePurchase) {
     const RefusalCase& c = GetParam();
     Open(c.diamonds + 1, 0, 100);
-    ASSERT_TRUE(Tap(Row(c.buy)));
+    ASSERT_TRUE(Buy(c.row));
     GameManager::Instance()->SetDiamond(-2); // spent elsewhere meanwhile
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Label(kWarning), "Not Enough Diamond");
@@ -195,13 +210,13 @@ TEST_P(DiamondPurchase, DiamondsSpentWhileTheQuestionWasOpenStopThePurchase) {
 
 // diamonds: one short of the price.
 INSTANTIATE_TEST_SUITE_P(Shop, DiamondPurchase,
-                         ::testing::Values(RefusalCase{"CashBundle", "Coins/Bundle_1/Buy", 11},
-                                           RefusalCase{"BoostItem", "Boosts/Item_1/Buy", 17}),
+                         ::testing::Values(RefusalCase{"CashBundle", "Coins/Bundle_1", 11},
+                                           RefusalCase{"BoostItem", "Boosts/Item_1", 17}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ShopTest, ABoostItemGoesIntoTheInventoryForItsPrice) {
     Open(30);
-    ASSERT_TRUE(Tap(Row("Boosts/Item_2/Buy")));
+    ASSERT_TRUE(Buy("Boosts/Item_2"));
     EXPECT_EQ(Label(kQuestion), "Do you want to buy this item for <color=#00B5FFFF>15</color> diamond ?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Db().diamond, 15);
@@ -277,7 +292,7 @@ TEST_F(ShopTest, TheChargeHandlerGoesWithTheShop) {
 
 TEST_F(ShopTest, ADiamondPackGoesToTheDepositScreenAsACommodity) {
     Open(3);
-    ASSERT_TRUE(Tap(Row("Diamonds/Pack_1/Buy")));
+    ASSERT_TRUE(Buy("Diamonds/Pack_1"));
     ASSERT_NE(DepositInfoUI::Instance, nullptr);
     EXPECT_TRUE(Shown("UI/DepositInfoUI"));
     const NetWork::Commodity& c = DepositInfoUI::Instance->commodity;
@@ -296,7 +311,6 @@ TEST_F(ShopTest, ADiamondPackGoesToTheDepositScreenAsACommodity) {
 TEST_F(ShopTest, TheJumpButtonsBringASectionToTheTopOfTheList) {
     products.boostProduct.assign(12, {1800, 2, 10}); // long enough to scroll past every section
     Open(0);
-    RunSeconds(1); // the panel has grown in
     platform::GameObject* diamonds = Find(Row("Diamonds"));
     platform::GameObject* boosts = Find(Row("Boosts"));
     const float listTop = diamonds->WorldRect().y;
@@ -310,6 +324,23 @@ TEST_F(ShopTest, TheJumpButtonsBringASectionToTheTopOfTheList) {
     ASSERT_TRUE(Tap(Row("Jump/Diamonds")));
     RunFrames(1);
     EXPECT_NEAR(diamonds->WorldRect().y, listTop, 0.5f);
+}
+
+TEST_F(ShopTest, RowsScrolledUnderTheHeaderOrPastTheFooterCannotBeTapped) {
+    products.boostProduct.assign(12, {1800, 2, 10});
+    Open(100);
+    // The last section lies beyond the footer until the list is scrolled there.
+    EXPECT_FALSE(Tap(Row("Coins/Bundle_0/Buy")));
+    ASSERT_TRUE(Tap(Row("Jump/Boosts")));
+    // The second row of packs now lies under the header.
+    ::testing::AssertionResult under = Tap(Row("Diamonds/Pack_3/Buy"));
+    EXPECT_FALSE(under);
+    EXPECT_NE(std::string(under.message()).find("is covered by"), std::string::npos) << under.message();
+    // A scroll moves the sections at once: a tap right after it lands on what now shows.
+    std::string why;
+    ASSERT_TRUE(platform::ScrollViewAtPath(*engine, "UI/ShopPopup/Popup/Panel", -100000, &why)) << why;
+    ASSERT_TRUE(Tap(Row("Diamonds/Pack_0/Buy")));
+    EXPECT_EQ(DepositInfoUI::Instance->commodity.id, 11);
 }
 
 } // namespace
