@@ -40,6 +40,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = obj.get();
     raw->parent = p;
+    raw->activeInHierarchy = p->activeInHierarchy;
     p->children.push_back(std::move(obj));
     return raw;
 }
@@ -48,6 +49,7 @@ GameObject* Engine::Instantiate(const Prefab& prefab, GameObject* parent) {
     GameObject* obj = CreateObject(prefab.name + "(Clone)", parent);
     // Built inactive, so behaviours wake once the whole copy exists.
     obj->activeSelf = false;
+    obj->RefreshActive();
     if (prefab.build)
         prefab.build(*obj);
     if (prefab.startActive)
@@ -59,7 +61,7 @@ void Engine::DestroyRecursive(GameObject* object) {
     for (std::size_t i = object->children.size(); i-- > 0;)
         DestroyRecursive(object->children[i].get());
     for (auto& c : object->components) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (Behaviour* b = c->behaviour) {
             StopTasksOf(b);
             if (b->awoken)
                 b->OnDestroy();
@@ -74,6 +76,7 @@ void Engine::Destroy(GameObject* object) {
         return;
     if (object->ActiveInHierarchy()) {
         object->activeSelf = false; // it is going away; everything below sees itself inactive
+        object->RefreshActive();
         object->PropagateActive(false);
     }
     DestroyRecursive(object);

@@ -39,7 +39,10 @@ public:
     static Engine* Current();
 
     Clock& clock() const { return clk; }
-    int targetFrameRate = 60;
+    int targetFrameRate = 60; // game steps per second
+    // How many frames a second the window may draw (the player's frame-rate setting); the game
+    // still steps at targetFrameRate. 0: as many as targetFrameRate.
+    int displayFrameRate = 0;
 
     // Scene tree. The scene root holds the objects of the active scene; the persistent root
     // holds those that outlive a scene change.
@@ -74,6 +77,12 @@ public:
     void AddLateUpdate(const void* owner, std::function<void(float)> hook);
     void RemoveHooks(const void* owner);
     void SetRenderHook(std::function<void()> render) { renderHook = std::move(render); }
+    // The window's painter looks over the scene before each frame it might draw, and counts its
+    // looks here. A figure it did not see in the latest look is off screen and holds its
+    // animation until seen. With no such painter (headless, PNGs) the count stays 0 and every
+    // figure animates.
+    std::uint64_t SceneLooks() const { return sceneLooks; }
+    void NoteSceneLook() const { ++sceneLooks; }
     bool InFrame() const { return inFrame; }
 
     // Application notices.
@@ -139,6 +148,7 @@ private:
 
     bool inFrame = false;
     bool quitRequested = false;
+    mutable std::uint64_t sceneLooks = 0;
 };
 
 } // namespace platform

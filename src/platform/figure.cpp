@@ -136,6 +136,7 @@ bool Figure::SetModel(std::string_view name) {
     clipIndex = ClipIndex(clip);
     loop = true;
     time = 0;
+    heldBack = 0;
     Show(*clip, clipIndex, 0);
     return true;
 }
@@ -175,6 +176,7 @@ bool Figure::Play(std::string_view name, bool looping) {
     clipIndex = ClipIndex(c);
     loop = looping;
     time = 0;
+    heldBack = 0;
     Show(*clip, clipIndex, 0);
     return true;
 }
@@ -201,6 +203,7 @@ void Figure::SetToSetupPose() {
     if (!setup)
         setup = &model->clips.front();
     time = 0;
+    heldBack = 0;
     Show(*setup, ClipIndex(setup), 0);
     frame = -1; // the playing clip shows its own first frame again at the next update
 }
@@ -221,8 +224,27 @@ Figure::~Figure() {
 void Figure::Advance(float dt) {
     if (!clip)
         return;
+    const std::uint64_t looks = engine().SceneLooks();
+    if (looks > 0 && seenLook != looks) {
+        if (clip->frames > 1)
+            heldBack += dt * timeScale;
+        return;
+    }
+    Step(clip->frames > 1 ? dt * timeScale : 0.0f);
+}
+
+void Figure::MarkSeen(std::uint64_t look) {
+    seenLook = look;
+    if (!clip || (heldBack == 0 && frame >= 0))
+        return;
+    const float owed = heldBack;
+    heldBack = 0;
+    Step(owed);
+}
+
+void Figure::Step(float scaledDt) {
     if (clip->frames > 1)
-        time += dt * timeScale;
+        time += scaledDt;
     int f = static_cast<int>(std::floor(time * clip->fps));
     if (clip->frames <= 1) {
         f = 0;

@@ -55,7 +55,7 @@ std::string FigureSpriteName(std::string_view model, std::string_view skin, std:
 void RegisterFigureModel(FigureModel model, FigureDraw draw);
 std::shared_ptr<const FigureModel> FindFigureModel(std::string_view name);
 
-class Figure : public Component {
+class Figure final : public Component {
 public:
     // Playback speed: 1 is the clip's own rate, 2 twice as fast, 0 stands still.
     float timeScale = 1.0f;
@@ -84,8 +84,12 @@ public:
     int Frame() const { return frame; }
     Image* Body() const { return body; }
 
-    // Moves playback on by dt seconds (the engine's figure clock calls it every frame).
+    // Moves playback on by dt seconds (the engine's figure clock calls it every frame). Off
+    // screen (see Engine::SceneLooks) the time is only noted, and played when next seen.
     void Advance(float dt);
+    // The painter saw the figure in this look: held-back time is played at once, so it shows
+    // the picture it would have had all along.
+    void MarkSeen(std::uint64_t look);
 
     ~Figure() override;
 
@@ -93,6 +97,7 @@ private:
     void Rebuild(); // sprite names of the current skin
     void Show(const FigureClip& c, int clipIndex, int f);
     int ClipIndex(const FigureClip* c) const;
+    void Step(float scaledDt);
 
     std::shared_ptr<const FigureModel> model;
     std::string skin;
@@ -101,6 +106,8 @@ private:
     bool loop = true;
     bool facingLeft = false;
     float time = 0;
+    float heldBack = 0; // playback seconds owed while off screen
+    std::uint64_t seenLook = 0;
     int frame = 0;
     Image* body = nullptr;
     // names[clip][frame * 2 + facingLeft]

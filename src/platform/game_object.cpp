@@ -65,11 +65,13 @@ void GameObject::Place(float x, float y, float w, float h) {
     localPosition.y = y + pivot.y * h - parentPivot.y * parentSize.y;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent)
-        if (!o->activeSelf || o->destroyed)
-            return false;
-    return true;
+void GameObject::RefreshActive() {
+    const bool now = activeSelf && !destroyed && (!parent || parent->activeInHierarchy);
+    if (now == activeInHierarchy)
+        return; // the flags below already agree with this one
+    activeInHierarchy = now;
+    for (auto& ch : children)
+        ch->RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
@@ -77,6 +79,7 @@ void GameObject::SetActive(bool on) {
         return;
     bool parentActive = !parent || parent->ActiveInHierarchy();
     activeSelf = on;
+    RefreshActive();
     if (parentActive)
         PropagateActive(on);
 }
@@ -85,8 +88,8 @@ void GameObject::PropagateActive(bool nowActive) {
     // Callbacks may reshape the tree; work on a snapshot (objects are freed only between frames).
     std::vector<Behaviour*> behaviours;
     for (auto& c : components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            behaviours.push_back(b);
+        if (c->behaviour)
+            behaviours.push_back(c->behaviour);
     for (Behaviour* b : behaviours) {
         if (destroyed)
             return;
@@ -150,6 +153,7 @@ void GameObject::SetParent(GameObject* newParent, int index) {
     std::size_t at =
         index < 0 ? sib.size() : std::min<std::size_t>(static_cast<std::size_t>(index), sib.size());
     sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
+    RefreshActive();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive && activeSelf)
         PropagateActive(nowActive);
@@ -204,11 +208,13 @@ std::string GameObject::Path() const {
     return p;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, const void* typeId) {
     c->owner = this;
+    c->typeId = typeId;
+    c->behaviour = dynamic_cast<Behaviour*>(c.get());
     Component* raw = c.get();
     components.push_back(std::move(c));
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) {
+    if (auto* b = raw->behaviour) {
         eng->Register(b);
         if (ActiveInHierarchy()) {
             b->awoken = true;

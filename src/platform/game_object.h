@@ -19,6 +19,13 @@ namespace platform {
 
 class Engine;
 class GameObject;
+class Behaviour;
+
+// One address per component type, so a look-up compares pointers instead of casting.
+template <class T> const void* ComponentTypeId() {
+    static const char id = 0;
+    return &id;
+}
 
 class Component {
 public:
@@ -30,7 +37,10 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
     GameObject* owner = nullptr;
+    const void* typeId = nullptr;   // the type it was added as
+    Behaviour* behaviour = nullptr; // itself, when it is a behaviour
     std::shared_ptr<const void> life = std::make_shared<int>(0);
 };
 
@@ -73,7 +83,8 @@ public:
 
     // Activity.
     bool ActiveSelf() const { return activeSelf; }
-    bool ActiveInHierarchy() const;
+    // Kept up to date by SetActive, re-parenting and Destroy, so asking costs nothing.
+    bool ActiveInHierarchy() const { return activeInHierarchy && !destroyed; }
     void SetActive(bool on);
     bool IsDestroyed() const { return destroyed; }
 
@@ -98,13 +109,21 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
+        Attach(std::move(c), ComponentTypeId<T>());
         return raw;
     }
+    // A type nothing derives from (final) is found by its type id alone; others by a cast.
     template <class T> T* GetComponent() const {
-        for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
+        if constexpr (std::is_final_v<T>) {
+            const void* id = ComponentTypeId<T>();
+            for (const auto& c : components)
+                if (c->typeId == id)
+                    return static_cast<T*>(c.get());
+        } else {
+            for (const auto& c : components)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
+        }
         return nullptr;
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -118,9 +137,14 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+        for (const auto& c : components) {
+            if constexpr (std::is_final_v<T>) {
+                if (c->typeId == ComponentTypeId<T>())
+                    out.push_back(static_cast<T*>(c.get()));
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 out.push_back(t);
+            }
+        }
         for (const auto& ch : children)
             if (includeInactive || ch->activeSelf)
                 ch->GetComponentsInChildren<T>(out, includeInactive);
@@ -133,8 +157,10 @@ public:
 private:
     friend class Engine;
     std::shared_ptr<const void> life = std::make_shared<int>(0);
-    void Attach(std::unique_ptr<Component> c);
+    void Attach(std::unique_ptr<Component> c, const void* typeId);
     void PropagateActive(bool nowActive);
+    // Recomputes activeInHierarchy here and below, after activeSelf or the parent changed.
+    void RefreshActive();
     std::unique_ptr<GameObject> Detach();
 
     Engine* eng;
@@ -142,6 +168,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> children;
     std::vector<std::unique_ptr<Component>> components;
     bool activeSelf = true;
+    bool activeInHierarchy = true; // activeSelf here and on every ancestor
     bool destroyed = false;
 };
 

@@ -15,7 +15,7 @@ enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class TextVAlign : std::uint8_t { Top, Middle, Bottom };
 
 // A label. Rich text understands <color=#RRGGBBAA>…</color> (and named colours) and <size=N>…</size>.
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     int fontSize = 24;
@@ -36,7 +36,7 @@ public:
 enum class FillMethod : std::uint8_t { None, Horizontal, Vertical, Radial };
 
 // A picture: a sprite drawn in code, looked up by name, tinted by colour, optionally filled.
-class Image : public Component {
+class Image final : public Component {
 public:
     std::string sprite; // empty: a plain rectangle of `color`
     Color color{1, 1, 1, 1};
@@ -47,7 +47,7 @@ public:
 };
 
 // A clickable area; the topmost active, interactable button under the pointer gets the click.
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     // The face drawn when not interactable: this sprite if set, else the Image greyed out.
@@ -74,7 +74,7 @@ enum class ContentType : std::uint8_t {
 };
 
 // A text field: typed characters pass the content type, the filter and the limit.
-class InputField : public Component {
+class InputField final : public Component {
 public:
     std::string text;
     std::string placeholder;
@@ -119,7 +119,7 @@ public:
 };
 
 // A scrolling view: its own rectangle is the viewport, `content` the child that moves.
-class ScrollRect : public Component {
+class ScrollRect final : public Component {
 public:
     GameObject* content = nullptr;
     bool vertical = true;
