@@ -127,12 +127,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Sound in the window; headless runs stay silent.
+    // Sound in the window; headless runs have no audio at all, so no sound is ever made.
     std::unique_ptr<platform::Audio> audio;
     if (windowed)
         audio = platform::OpenSdlAudio();
-    if (!audio)
-        audio = std::make_unique<platform::SilentAudio>();
 
     // The checkout's browser: a window over the game's, or headless; started only when a
     // checkout opens. Made before the engine so the views of the scene go first.
@@ -234,6 +232,10 @@ int main(int argc, char** argv) {
             options.onFrame = [&](platform::Renderer&) {
                 if (!afterFrame())
                     engine.RequestQuit();
+            };
+            options.onIdle = [&] {
+                if (g_stopSignal)
+                    host.quit();
             };
             if (!platform::RunWindow(engine, options, &error))
                 return Fail(error);

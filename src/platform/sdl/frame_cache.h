@@ -1,5 +1,6 @@
 #pragma once
-// A cache of things made for drawing (textures, text layouts), keyed by text. What has not been
+// A cache of things made for drawing (textures, text layouts), keyed by text or by a small
+// record (K, ordered and hashed by H) that costs nothing to build. What has not been
 // used for a while goes, so labels that change every frame do not pile up; over the byte budget
 // the least recently used go first. Pointers from Find and Insert stay valid until EndFrame.
 #include <algorithm>
@@ -11,11 +12,11 @@
 
 namespace platform {
 
-template <class V> class FrameCache {
+template <class V, class K = std::string, class H = std::hash<K>> class FrameCache {
 public:
     FrameCache(std::size_t maxBytes, std::uint64_t idleFrames) : maxBytes(maxBytes), idleFrames(idleFrames) {}
 
-    V* Find(const std::string& key) {
+    V* Find(const K& key) {
         auto it = entries.find(key);
         if (it == entries.end())
             return nullptr;
@@ -23,7 +24,7 @@ public:
         return &it->second.value;
     }
 
-    V* Insert(std::string key, V value, std::size_t bytes) {
+    V* Insert(K key, V value, std::size_t bytes) {
         auto it = entries.find(key);
         if (it != entries.end()) {
             totalBytes -= it->second.bytes;
@@ -44,14 +45,14 @@ public:
         RecountBytes();
         if (totalBytes <= maxBytes)
             return;
-        std::vector<std::pair<std::uint64_t, const std::string*>> byAge;
+        std::vector<std::pair<std::uint64_t, const K*>> byAge;
         byAge.reserve(entries.size());
         for (const auto& [k, e] : entries)
             byAge.emplace_back(e.lastUsed, &k);
         std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) {
             return a.first != b.first ? a.first < b.first : *a.second < *b.second;
         });
-        std::vector<std::string> drop;
+        std::vector<K> drop;
         std::size_t bytes = totalBytes;
         for (const auto& [used, key] : byAge) {
             if (bytes <= maxBytes || used + 1 >= frame)
@@ -59,7 +60,7 @@ public:
             bytes -= entries.at(*key).bytes;
             drop.push_back(*key);
         }
-        for (const std::string& k : drop)
+        for (const K& k : drop)
             entries.erase(k);
         RecountBytes();
     }
@@ -82,7 +83,7 @@ private:
         for (const auto& [k, e] : entries)
             totalBytes += e.bytes;
     }
-    std::unordered_map<std::string, Entry> entries;
+    std::unordered_map<K, Entry, H> entries;
     std::size_t maxBytes;
     std::uint64_t idleFrames;
     std::uint64_t frame = 0;

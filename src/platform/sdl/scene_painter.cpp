@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/figure.h"
 
 namespace platform {
 
@@ -57,6 +60,38 @@ bool Filled(const Image* image) {
     return image && image->fill != FillMethod::None && image->fillAmount < 1.0f;
 }
 
+// Far enough outside the scroll view that nothing of it (or below it) can show. An object
+// without a size says nothing about where its children are, so it is never skipped.
+bool OutOfView(const GameObject& o, const Rect& view) {
+    const Rect r = o.WorldRect();
+    if (r.w <= 0 || r.h <= 0)
+        return false;
+    const float m = ScenePainter::kCullMargin;
+    return r.x + r.w < view.x - m || r.x > view.x + view.w + m || r.y + r.h < view.y - m ||
+           r.y > view.y + view.h + m;
+}
+
+// FNV-1a over the bytes of what the painter reads.
+struct Digest {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 0x100000001b3ULL;
+    }
+    template <class T> void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
+    void Add(std::string_view s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+    void Add(const std::string& s) { Add(std::string_view(s)); }
+    void Add(Color c) { Add(c.r), Add(c.g), Add(c.b), Add(c.a); }
+    void Add(Rect r) { Add(r.x), Add(r.y), Add(r.w), Add(r.h); }
+};
+
 } // namespace
 
 ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry)
@@ -93,8 +128,89 @@ void ScenePainter::SetClip(const std::optional<Rect>& clip) {
     SDL_RenderSetClipRect(renderer, &r);
 }
 
+std::uint64_t ScenePainter::Look(const Engine& engine, Color clearColor) {
+    engine.NoteSceneLook();
+    look = engine.SceneLooks();
+    now = engine.clock().RealtimeSinceStartup();
+    Digest d;
+    d.Add(clearColor);
+    d.Add(sprites.RegistryVersion());
+    digest = d.h;
+    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
+        for (std::size_t i = 0; i < root->ChildCount(); ++i)
+            LookAt(root->Child(i), std::nullopt);
+    return digest;
+}
+
+// Walks the tree as Visit does (same skipping), digesting instead of drawing. Whatever Visit
+// and the Draw functions read must go in here, or a change of it would not be shown.
+void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    if (clip && OutOfView(*o, *clip))
+        return;
+    if (Figure* figure = o->GetComponent<Figure>())
+        figure->MarkSeen(look); // before its Body below is read
+    Digest d{digest};
+    d.Add(o);
+    d.Add(o->WorldRect());
+    d.Add(o->WorldScale());
+    d.Add(o->rotation);
+    d.Add(o->pivot);
+    d.Add(o->size);
+    if (clip)
+        d.Add(*clip);
+    if (const Image* image = o->GetComponent<Image>()) {
+        d.Add(image->sprite);
+        d.Add(image->color);
+        d.Add(image->fill);
+        d.Add(image->fillAmount);
+        d.Add(image->cornerRadius);
+    }
+    if (const Button* button = o->GetComponent<Button>()) {
+        d.Add(button->interactable);
+        d.Add(button->disabledSprite);
+        d.Add(button->disabledColor);
+    }
+    if (const InputField* field = o->GetComponent<InputField>()) {
+        d.Add(field->text);
+        d.Add(field->placeholder);
+        d.Add(field->contentType);
+        d.Add(field->caretPosition);
+        d.Add(field->focused);
+        d.Add(field->fontSize);
+        d.Add(field->textColor);
+        d.Add(field->focused && std::fmod(now, 1.0) < 0.5); // the caret's blink
+    }
+    if (const Text* label = o->GetComponent<Text>()) {
+        d.Add(label->text);
+        d.Add(label->fontSize);
+        d.Add(label->color);
+        d.Add(label->align);
+        d.Add(label->valign);
+        d.Add(label->bold);
+        d.Add(label->richText);
+        d.Add(label->wrap);
+        d.Add(label->outline);
+        d.Add(label->outlineColor);
+    }
+    digest = d.h;
+    if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
+        scroll->Apply();
+        Rect view = o->WorldRect();
+        clip = clip ? Intersect(*clip, view) : view;
+        SDL_Rect px = ToPixels(*clip);
+        if (px.w <= 0 || px.h <= 0)
+            return;
+    }
+    for (std::size_t i = 0; i < o->ChildCount(); ++i)
+        LookAt(o->Child(i), clip);
+}
+
 void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
     if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    if (clip && OutOfView(*o, *clip))
         return;
     if (!SameClip(clip, currentClip))
         SetClip(clip);

@@ -22,9 +22,18 @@ public:
     bool Init(std::string* error);
     // Clears to clearColor and draws the scene (no present).
     void Paint(const Engine& engine, Color clearColor);
+    // Looks over what Paint would draw, without drawing: a digest of every object it would visit
+    // and every value it would read, so two equal digests mean the same picture. Counts the look
+    // on the engine and marks the figures in view as seen (see Engine::SceneLooks).
+    std::uint64_t Look(const Engine& engine, Color clearColor);
+
+    // Inside a scroll view, an object whose rectangle lies farther than this outside the view
+    // is skipped with everything below it (parts of a floor may stick out of its rectangle).
+    static constexpr float kCullMargin = 200;
 
 private:
     void Visit(GameObject* o, std::optional<Rect> clip);
+    void LookAt(GameObject* o, std::optional<Rect> clip);
     void DrawImage(const GameObject& o, const Image& image, const Button* button);
     void DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const Image* fill, const GameObject& o);
     void DrawSolid(SDL_Rect dst, Color tint, const Image* fill);
@@ -38,6 +47,8 @@ private:
     TextPainter text;
     std::optional<Rect> currentClip;
     double now = 0; // real seconds, for the caret's blink
+    std::uint64_t digest = 0;
+    std::uint64_t look = 0;
 };
 
 } // namespace platform

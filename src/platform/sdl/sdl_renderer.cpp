@@ -56,6 +56,16 @@ void SdlRenderer::Render(const Engine& engine) {
     SDL_RenderFlush(renderer);
 }
 
+bool SdlRenderer::RenderChanged(const Engine& engine, bool force) {
+    const std::uint64_t digest = painter->Look(engine, clearColor);
+    if (drawnOnce && !force && digest == drawnDigest)
+        return false;
+    Render(engine);
+    drawnDigest = digest;
+    drawnOnce = true;
+    return true;
+}
+
 bool SdlRenderer::ReadPixels(PixelBuffer& out) {
     if (surface) {
         out.width = surface->w;

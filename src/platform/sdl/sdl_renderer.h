@@ -23,6 +23,10 @@ public:
     ~SdlRenderer() override;
 
     void Render(const Engine& engine) override;
+    // For the window: looks over the scene and draws it only when it would look different from
+    // the last frame drawn, or when forced (the window was uncovered or resized). True when it
+    // drew. Figures out of view hold their animation from the first look on.
+    bool RenderChanged(const Engine& engine, bool force);
     bool SavePng(const std::string& path) override;
     bool ReadPixels(PixelBuffer& out) override;
     int Width() const override { return width; }
@@ -38,6 +42,8 @@ private:
     int width, height;
     std::unique_ptr<ScenePainter> painter;
     std::string lastError;
+    std::uint64_t drawnDigest = 0;
+    bool drawnOnce = false;
 };
 
 } // namespace platform

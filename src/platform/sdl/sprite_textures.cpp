@@ -1,6 +1,7 @@
 #include "platform/sdl/sprite_textures.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/log.h"
 
@@ -11,31 +12,20 @@ namespace {
 // Sprites are painted at most this big and stretched beyond it.
 constexpr int kLargest = 2048;
 
-std::string Key(std::string_view name, int w, int h, bool grey) {
-    std::string key(name);
-    key += '\x1f';
-    key += std::to_string(w);
-    key += 'x';
-    key += std::to_string(h);
-    if (grey)
-        key += 'g';
-    return key;
-}
-
 } // namespace
 
-SdlTexture* SpriteTextures::Make(std::string key, int w, int h, bool grey, const SpriteDraw& draw) {
-    w = std::clamp(w, 1, kLargest);
-    h = std::clamp(h, 1, kLargest);
+SdlTexture* SpriteTextures::Make(const Key& key, std::string_view name, bool grey, const SpriteDraw& draw) {
+    const int w = std::clamp(key.w, 1, kLargest);
+    const int h = std::clamp(key.h, 1, kLargest);
     SpriteCanvas canvas(w, h);
     draw(canvas);
     PixelBuffer pixels = canvas.ToPixels();
     if (grey)
         Desaturate(pixels);
-    SdlTexture tex = TextureFromPixels(renderer, pixels);
-    std::size_t bytes = tex.Bytes() + 64;
-    SdlTexture* stored = cache.Insert(std::move(key), std::move(tex), bytes);
-    return stored->get() ? stored : nullptr;
+    Entry entry{TextureFromPixels(renderer, pixels), std::string(name)};
+    std::size_t bytes = entry.texture.Bytes() + 64 + entry.name.size();
+    Entry* stored = cache.Insert(key, std::move(entry), bytes);
+    return stored->texture.get() ? &stored->texture : nullptr;
 }
 
 SdlTexture* SpriteTextures::Sprite(std::string_view name, int w, int h, bool grey) {
@@ -45,26 +35,25 @@ SdlTexture* SpriteTextures::Sprite(std::string_view name, int w, int h, bool gre
     }
     if (w <= 0 || h <= 0)
         return nullptr;
-    std::string key = Key(name, w, h, grey);
-    if (SdlTexture* hit = cache.Find(key))
-        return hit->get() ? hit : nullptr;
+    const Key key{std::hash<std::string_view>{}(name), w, h, grey ? Kind::Grey : Kind::Plain};
+    if (Entry* hit = cache.Find(key); hit && hit->name == name)
+        return hit->texture.get() ? &hit->texture : nullptr;
     if (!registry.Has(name)) {
         if (warned.insert(std::string(name)).second)
             LogLine(LogLevel::Warning,
                     "no sprite named \"" + std::string(name) + "\"; drawn as a plain rectangle");
         return nullptr;
     }
-    return Make(std::move(key), w, h, grey, [this, name](SpriteCanvas& c) { registry.Paint(name, c); });
+    return Make(key, name, grey, [this, name](SpriteCanvas& c) { registry.Paint(name, c); });
 }
 
 SdlTexture* SpriteTextures::RoundedRect(int w, int h, float radius) {
     if (w <= 0 || h <= 0)
         return nullptr;
-    int r10 = static_cast<int>(radius * 10);
-    std::string key = Key("\x01rounded" + std::to_string(r10), w, h, false);
-    if (SdlTexture* hit = cache.Find(key))
-        return hit->get() ? hit : nullptr;
-    return Make(std::move(key), w, h, false,
+    const Key key{static_cast<std::uint64_t>(static_cast<std::int64_t>(radius * 10)), w, h, Kind::Rounded};
+    if (Entry* hit = cache.Find(key))
+        return hit->texture.get() ? &hit->texture : nullptr;
+    return Make(key, {}, false,
                 [radius](SpriteCanvas& c) { c.FillRoundedRect(c.Bounds(), radius, Rgb(0xFFFFFF)); });
 }
 

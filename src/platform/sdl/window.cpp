@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/engine.h"
@@ -164,9 +165,6 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     if (!parts.sdlRenderer)
         return fail(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(parts.sdlRenderer, options.width, options.height);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(parts.sdlRenderer, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     std::string why;
     parts.renderer = SdlRenderer::ForWindow(parts.sdlRenderer, options.width, options.height,
                                             SpriteRegistry::Default(), &why);
@@ -177,12 +175,14 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     bool textInputOn = false;
 
     PointerInput input(engine);
-    const double step = 1.0 / std::clamp(engine.targetFrameRate > 0 ? engine.targetFrameRate : 60, 10, 240);
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto seconds = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / freq; };
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 nextTurn = last;
     double pending = 0;
     std::int64_t frames = 0;
-    bool paused = false, quit = false;
+    bool paused = false, hidden = false, quit = false;
+    bool mustDraw = true; // the window's pixels were lost or never drawn
     SDL_FingerID finger = 0;
     bool fingerDown = false;
 
@@ -190,6 +190,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         if (p == paused)
             return;
         paused = p;
+        nextTurn = SDL_GetPerformanceCounter(); // back at the full rate at once
         engine.NotifyPause(p);
     };
     auto handle = [&](const SDL_Event& e) {
@@ -209,6 +210,19 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 setPaused(false);
+                mustDraw = true;
+                break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                hidden = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+                hidden = false;
+                nextTurn = SDL_GetPerformanceCounter();
+                mustDraw = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                mustDraw = true;
                 break;
             default:
                 break;
@@ -271,11 +285,32 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         }
     };
 
+    // The driver's vsync is not trusted (SDL's software renderer reports it and does not wait):
+    // the loop measures its own turns and sleeps to the next one. A turn runs the game steps that
+    // fell due, then draws only when the picture would change. Minimised or unfocused (paused)
+    // nothing runs; hidden, the game runs on at a few turns a second without drawing. Either way
+    // the loop sleeps in SDL_WaitEventTimeout, so input and window events wake it at once.
+    constexpr double kAwayTurn = 0.2;
     while (true) {
         SDL_Event e;
-        // While paused nothing moves; wait for the window to come back rather than spin.
-        if (paused && options.realTime && SDL_WaitEventTimeout(&e, 100))
-            handle(e);
+        if (options.realTime) {
+            while (!quit) {
+                const auto ahead = static_cast<std::int64_t>(nextTurn - SDL_GetPerformanceCounter());
+                const double left = static_cast<double>(ahead) / freq;
+                if (left < 0.0005)
+                    break;
+                const int ms = static_cast<int>(std::min(std::ceil(left * 1000.0), 1000.0));
+                if (SDL_WaitEventTimeout(&e, ms))
+                    handle(e);
+            }
+            const int rate = engine.displayFrameRate > 0 ? engine.displayFrameRate : engine.targetFrameRate;
+            const double turn =
+                paused || hidden ? kAwayTurn : 1.0 / std::clamp(rate > 0 ? rate : 60, 10, 240);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            nextTurn += static_cast<Uint64>(turn * freq);
+            if (static_cast<std::int64_t>(nextTurn - now) <= 0)
+                nextTurn = now + static_cast<Uint64>(turn * freq); // late: no burst of turns to catch up
+        }
         while (SDL_PollEvent(&e))
             handle(e);
         FollowFocus(input, textInputOn);
@@ -283,39 +318,48 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             engine.NotifyQuit();
             break;
         }
+        const double step =
+            1.0 / std::clamp(engine.targetFrameRate > 0 ? engine.targetFrameRate : 60, 10, 240);
         bool done = false;
-        if (paused) {
+        if (!options.realTime) {
+            // One step and one drawn frame per turn, as fast as it goes (tests).
+            if (!paused) {
+                engine.RunFrame(step);
+                ++frames;
+                done = options.maxFrames > 0 && frames >= options.maxFrames;
+            }
+            parts.renderer->Render(engine);
+            if (options.onFrame)
+                options.onFrame(*parts.renderer);
+            SDL_RenderPresent(parts.sdlRenderer);
+        } else if (paused) {
             last = SDL_GetPerformanceCounter(); // no catching up on the time spent away
-        } else if (options.realTime) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            pending += std::min(static_cast<double>(now - last) / freq, 0.25);
+            if (options.onIdle)
+                options.onIdle();
+        } else {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            pending += std::min(seconds(last, now), 0.25);
             last = now;
-            while (pending >= step && !done) {
+            // A turn that wakes a hair early still takes its step; the debt is paid next turn.
+            while (pending >= step * 0.75 && !done) {
                 engine.RunFrame(step);
                 pending -= step;
                 ++frames;
+                if (options.onFrame)
+                    options.onFrame(*parts.renderer);
                 done = (options.maxFrames > 0 && frames >= options.maxFrames) || engine.QuitRequested();
             }
-        } else {
-            engine.RunFrame(step);
-            ++frames;
-            done = options.maxFrames > 0 && frames >= options.maxFrames;
+            if (!hidden && parts.renderer->RenderChanged(engine, mustDraw)) {
+                mustDraw = false;
+                SDL_RenderPresent(parts.sdlRenderer);
+            }
         }
-        parts.renderer->Render(engine);
-        if (options.onFrame)
-            options.onFrame(*parts.renderer);
-        SDL_RenderPresent(parts.sdlRenderer);
         if (engine.QuitRequested()) {
             engine.NotifyQuit();
             break;
         }
         if (done)
             break;
-        if (options.realTime && !vsync && !paused) {
-            double wait = step - pending;
-            if (wait > 0.002)
-                SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The game window: a portrait 540x960 picture (scaled to fit the screen), driven by a fixed-step
-// loop. The window's events become pointer, wheel, text and key input for the scene; closing the
-// window is the quit notice, minimising it or leaving it is the pause notice, coming back the
-// resume notice.
+// loop that paces itself, draws only frames that changed and sleeps in between. The window's events become
+// pointer, wheel, text and key input for the scene; closing the window is the quit notice, minimising it or
+// leaving it is the pause notice, coming back the resume notice.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,8 +24,11 @@ struct WindowOptions {
     // second caught up at once). Off: exactly one step per turn of the loop, as fast as it goes.
     bool realTime = true;
     std::int64_t maxFrames = 0; // stop after this many steps; 0 runs until quit
-    // Called after every drawn frame, before it is shown (screenshots, tests).
+    // Real time: called after every step, drawn or not. Otherwise after every turn's frame,
+    // before it is shown (screenshots, tests).
     std::function<void(Renderer&)> onFrame;
+    // Real time: called at each wake while paused, when no step runs (signals, scripts).
+    std::function<void()> onIdle;
 };
 
 // Where the open game window is on the desktop (position and size); false when none is open.
