@@ -5,8 +5,12 @@
 #include "shell/sound_bank.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
 
 #include "platform/audio.h"
 
@@ -300,6 +304,13 @@ std::vector<Sound> Effects() {
     return out;
 }
 
+std::vector<Sound> EffectList() {
+    std::vector<Sound> out;
+    for (const Entry& e : kEffects)
+        out.push_back(Sound{e.name, e.volume, {}});
+    return out;
+}
+
 Sound Music() {
     return Sound{kMusic, 0.35f, Tune()};
 }
@@ -313,13 +324,41 @@ Sound Make(const std::string& name) {
     return Sound{name, 0.0f, {}};
 }
 
+namespace {
+
+struct Made {
+    std::vector<Sound> effects;
+    Sound tune;
+};
+
+// Made once per process: a new game scene (or a test) with a new device copies them over.
+std::shared_future<std::shared_ptr<const Made>>& Making() {
+    static std::shared_future<std::shared_ptr<const Made>> making;
+    return making;
+}
+
+} // namespace
+
+void Prepare() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Making() = std::async(std::launch::async, [] {
+                       return std::make_shared<const Made>(Made{Effects(), Music()});
+                   }).share();
+    });
+}
+
+bool Ready() {
+    auto& making = Making();
+    return making.valid() && making.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void LoadInto(platform::Audio& audio) {
-    // Made once per process: a new game scene (or a test) with a new device copies them over.
-    static const std::vector<Sound> effects = Effects();
-    static const Sound tune = Music();
-    for (const Sound& s : effects)
+    Prepare();
+    const std::shared_ptr<const Made> made = Making().get();
+    for (const Sound& s : made->effects)
         audio.LoadSound(s.name, s.samples, kSoundRate);
-    audio.LoadSound(tune.name, tune.samples, kSoundRate);
+    audio.LoadSound(made->tune.name, made->tune.samples, kSoundRate);
 }
 
 } // namespace SoundBank

@@ -12,23 +12,43 @@ platform::Audio* SoundManager::Device() {
 
 void SoundManager::Awake() {
     if (soundtrack.empty()) {
-        for (const SoundBank::Sound& s : SoundBank::Effects())
+        for (const SoundBank::Sound& s : SoundBank::EffectList())
             soundtrack.push_back(Audio{s.volume, s.name});
     }
     if (musicClip.empty())
         musicClip = SoundBank::kMusic;
     platform::Audio* audio = Device();
-    if (!audio)
+    // SDL's dummy driver plays to nowhere: making sounds for it would be start-up time wasted.
+    if (!audio || audio->DriverName() == "dummy")
         return;
     // The sounds are made once per audio device; a later game scene finds them there.
     bool missing = !audio->HasSound(musicClip);
     for (const Audio& a : soundtrack)
         missing = missing || (!a.clip.empty() && !audio->HasSound(a.clip));
-    if (missing)
+    if (!missing)
+        return;
+    // A device that records (tests) gets them at once; a real one when the worker has made
+    // them, so the first frame does not wait. Effects asked for before then are not heard.
+    if (audio->DriverName() == "silent" || SoundBank::Ready()) {
         SoundBank::LoadInto(*audio);
+        return;
+    }
+    SoundBank::Prepare();
+    soundsComing = true;
+    engine().AddPoller(this, [this] {
+        if (!soundsComing || !SoundBank::Ready())
+            return;
+        soundsComing = false;
+        if (platform::Audio* device = Device()) {
+            SoundBank::LoadInto(*device);
+            if (started && device->CurrentMusic() != musicClip)
+                device->PlayMusic(musicClip, musicVolume);
+        }
+    });
 }
 
 void SoundManager::Start() {
+    started = true;
     ApplySettings();
     platform::Audio* audio = Device();
     if (audio && audio->CurrentMusic() != musicClip)
@@ -36,6 +56,7 @@ void SoundManager::Start() {
 }
 
 void SoundManager::OnDestroy() {
+    engine().RemoveHooks(this);
     // The tune belongs to the game scene.
     if (platform::Audio* audio = Device(); audio && applied && audio->CurrentMusic() == musicClip)
         audio->StopMusic();

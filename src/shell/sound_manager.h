@@ -43,4 +43,6 @@ private:
     void ShowOnScreen();
     static platform::Audio* Device();
     bool applied = false;
+    bool started = false;
+    bool soundsComing = false; // the worker is making the sounds; a poller loads them
 };
