@@ -1,8 +1,11 @@
-// A busy building: the shipped balance record, every floor the kitchen allows (maxFloor), each at
-// the level that gives it the most cooks, every station managed, so all cooks, the elevator and
-// the waiters run all the time.
-// Targets on this machine: one frame without drawing under 50 µs; one frame drawn by the
-// software renderer under 8 ms; one hour of play headless under 10 s.
+// A busy building: every floor at the level that gives it the most cooks, every station managed,
+// so all cooks, the elevator and the waiters run all the time. The frame benchmarks take 1, 30,
+// 100 and 300 floors from a copy of the balance record whose floor cap is raised to 300
+// (bench/content), so the cost of a floor that is not on screen shows; the hour takes the
+// shipped record's 30 floors.
+// Targets on this machine: one frame without drawing under 60 µs at 300 floors; the drawn frame
+// (the software renderer, as the window draws it) as dear at 300 floors as at 30, within 1.2x;
+// one hour of play headless under 10 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,12 +18,15 @@
 #include "economy/game_manager.h"
 #include "economy/kitchen_controller.h"
 #include "economy/restaurant_controller.h"
+#include "managers/manager_art.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "rewards/boost_manager.h"
+#include "rewards/reward_sprites.h"
 #include "state/configuration_loader.h"
 #include "state/data_manager.h"
 
@@ -28,14 +34,26 @@ using namespace platform;
 
 namespace {
 
+// floors 0: as many as the shipped record allows.
+Configuration BalanceFor(int floors) {
+    if (floors == 0)
+        return LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+    Configuration c = LoadConfiguration(std::string(KT_BENCH_CONTENT_DIR) + "/configuration.json");
+    c.kitchen.maxFloor = floors;
+    return c;
+}
+
 struct BusyBuilding {
-    Configuration config = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+    Configuration config;
     std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
     VirtualClock clock{1778414400.0};
     Engine engine{clock};
     GameManager* gm = nullptr;
 
-    BusyBuilding() {
+    explicit BusyBuilding(int floors = 0) : config(BalanceFor(floors)) {
+        // The pictures the building shows beyond its own: boost and skill icons.
+        RegisterRewardSprites();
+        ManagerArt::Register();
         SetGameConfiguration(&config);
         GetServices().prefs = prefs.get();
         DataManager::autoSaveSeconds = 0;
@@ -95,36 +113,65 @@ void Counters(benchmark::State& state, const BusyBuilding& b) {
     state.counters["tasks"] = static_cast<double>(b.engine.RunningTasks());
 }
 
+std::unique_ptr<Renderer> MakeRenderer(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(540, 960, &error);
+    if (!renderer)
+        state.SkipWithError(error.c_str());
+    return renderer;
+}
+
+// Arg: floors. The frame as a window turn runs it when nothing needs drawing: the painter has
+// looked once (so the figures out of view hold still), then only the game steps.
 void BM_BusyBuildingFrame(benchmark::State& state) {
-    BusyBuilding b;
+    BusyBuilding b(static_cast<int>(state.range(0)));
+    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
+    if (!renderer)
+        return;
+    static_cast<SdlRenderer&>(*renderer).RenderChanged(b.engine, true);
     for (auto _ : state)
         b.engine.RunFrame(1.0 / 60);
     Counters(state, b);
 }
-BENCHMARK(BM_BusyBuildingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyBuildingFrame)->Arg(1)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// scroll: 0 shows the restaurant and the first floors, 1 the middle of the building.
+// Args: floors, and the scroll (0 shows the restaurant and the first floors, 1 the middle of the
+// building). A step and a drawn frame, as the window does while things move.
 void BM_BusyBuildingRenderedFrame(benchmark::State& state) {
-    BusyBuilding b;
-    std::string error;
-    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(540, 960, &error);
-    if (!renderer) {
-        state.SkipWithError(error.c_str());
+    BusyBuilding b(static_cast<int>(state.range(0)));
+    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
+    if (!renderer)
         return;
-    }
-    if (state.range(0) == 1) {
+    auto& window = static_cast<SdlRenderer&>(*renderer);
+    if (state.range(1) == 1) {
         auto* scroll = b.engine.Find("UI/Building/Viewport")->GetComponent<ScrollRect>();
         scroll->offset = scroll->MaxOffset() / 2;
         scroll->Apply();
     }
-    renderer->Render(b.engine); // the sprites are painted once, at their first showing
+    window.RenderChanged(b.engine, true); // the sprites are painted once, at their first showing
     for (auto _ : state) {
         b.engine.RunFrame(1.0 / 60);
-        renderer->Render(b.engine);
+        window.RenderChanged(b.engine, true);
     }
     Counters(state, b);
 }
-BENCHMARK(BM_BusyBuildingRenderedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyBuildingRenderedFrame)
+    ->ArgsProduct({{1, 30, 100, 300}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The window's look over the scene that decides whether a turn draws (Arg: floors).
+void BM_BusyBuildingLook(benchmark::State& state) {
+    BusyBuilding b(static_cast<int>(state.range(0)));
+    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
+    if (!renderer)
+        return;
+    auto& window = static_cast<SdlRenderer&>(*renderer);
+    window.RenderChanged(b.engine, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window.RenderChanged(b.engine, false));
+    Counters(state, b);
+}
+BENCHMARK(BM_BusyBuildingLook)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyBuildingHour(benchmark::State& state) {
     BusyBuilding b;
@@ -140,8 +187,8 @@ BENCHMARK(BM_BusyBuildingHour)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::printf("Targets: BM_BusyBuildingFrame under 50 us, BM_BusyBuildingRenderedFrame under 8 ms, "
-                "BM_BusyBuildingHour under 10 s\n");
+    std::printf("Targets: BM_BusyBuildingFrame/300 under 60 us; BM_BusyBuildingRenderedFrame/300 within "
+                "1.2x of /30; BM_BusyBuildingHour under 10 s\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 
 #include "foundation/game_utilities.h"
@@ -111,13 +112,25 @@ void BM_NaiveSnprintf(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveSnprintf);
 
-// Remembers each run's time per call and allocations per call for the summary.
+// Remembers each benchmark's time per call and allocations per call for the summary. Under
+// --benchmark_repetitions the rows come once per repetition and then as aggregates (mean,
+// median, stddev, cv): the median row stands for the benchmark, and a spread row never does.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            Result& r = results[run.run_name.function_name];
+            if (run.error_occurred)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && fromMedian.count(name))
+                continue;
+            if (median)
+                fromMedian.insert(name);
+            Result& r = results[name];
             r.nsPerCall = run.GetAdjustedRealTime() / kPerIteration; // time unit is ns
             auto it = run.counters.find("allocs_per_call");
             r.allocsPerCall = it == run.counters.end() ? -1 : it->second.value;
@@ -128,6 +141,7 @@ public:
         double allocsPerCall = 0;
     };
     std::map<std::string, Result> results;
+    std::set<std::string> fromMedian;
 };
 
 } // namespace

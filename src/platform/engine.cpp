@@ -153,6 +153,8 @@ void Engine::Register(Behaviour* b) {
     b->registryIndex = behaviours.size();
     behaviours.push_back(b);
     ++liveBehaviours;
+    if (!b->started)
+        ++unstarted;
 }
 
 void Engine::Unregister(Behaviour* b) {
@@ -160,6 +162,8 @@ void Engine::Unregister(Behaviour* b) {
         behaviours[b->registryIndex] = nullptr;
         b->registryIndex = static_cast<std::size_t>(-1);
         --liveBehaviours;
+        if (!b->started)
+            --unstarted;
         behavioursDirty = true;
     }
 }
@@ -303,12 +307,15 @@ void Engine::RunFrame(double dt) {
 
     ProcessSceneLoads(dt);
 
-    ForEachBehaviour([](Behaviour* b) {
-        if (!b->started) {
-            b->started = true;
-            b->Start();
-        }
-    });
+    // Most frames start nobody: the pass over every behaviour is only made when some wait.
+    if (unstarted > 0)
+        ForEachBehaviour([this](Behaviour* b) {
+            if (!b->started) {
+                b->started = true;
+                --unstarted;
+                b->Start();
+            }
+        });
     ForEachBehaviour([fdt](Behaviour* b) {
         if (b->started)
             b->Update(fdt);

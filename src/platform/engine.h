@@ -128,6 +128,7 @@ private:
 
     std::vector<Behaviour*> behaviours;
     std::size_t liveBehaviours = 0;
+    std::size_t unstarted = 0; // registered behaviours whose Start has not run
     bool behavioursDirty = false;
 
     std::vector<TaskRecord> tasks;

@@ -25,28 +25,46 @@ void Warn(std::string text) {
     LogLine(LogLevel::Warning, "Figure: " + text);
 }
 
-// The figures of each engine, advanced by one late-update hook of that engine. The hook is
-// added with the first figure of an engine and goes with the last one.
-struct FigureClock {
-    std::vector<Figure*> figures;
-};
-
 std::unordered_map<Engine*, std::unique_ptr<FigureClock>>& Clocks() {
     static std::unordered_map<Engine*, std::unique_ptr<FigureClock>> clocks;
     return clocks;
 }
+
+} // namespace
+
+// The figures of each engine, advanced by one late-update hook of that engine. The hook is
+// added with the first figure of an engine and goes with the last one. Once a painter looks at
+// the scene, only the figures it saw in its latest look are advanced; the others are not even
+// visited, and play the time they missed when next seen.
+struct FigureClock {
+    Engine* engine = nullptr;
+    std::vector<Figure*> figures;
+    std::vector<Figure*> inView; // seen in look number `look`
+    std::uint64_t look = 0;
+    double elapsed = 0; // seconds the clock has run
+
+    void Tick(float dt) {
+        elapsed += dt;
+        const std::uint64_t looks = engine->SceneLooks();
+        if (looks != look)
+            inView.clear(); // the latest look saw no figure at all
+        std::vector<Figure*>& list = looks == 0 ? figures : inView;
+        // Index loop: a figure made by another's frame change joins at the end.
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i]->Advance(dt);
+    }
+};
+
+namespace {
 
 void Enrol(Figure* figure) {
     Engine* engine = &figure->engine();
     auto& slot = Clocks()[engine];
     if (!slot) {
         slot = std::make_unique<FigureClock>();
+        slot->engine = engine;
         FigureClock* clock = slot.get();
-        engine->AddLateUpdate(clock, [clock](float dt) {
-            // Index loop: a figure made by another's frame change joins at the end.
-            for (std::size_t i = 0; i < clock->figures.size(); ++i)
-                clock->figures[i]->Advance(dt);
-        });
+        engine->AddLateUpdate(clock, [clock](float dt) { clock->Tick(dt); });
     }
     slot->figures.push_back(figure);
 }
@@ -57,6 +75,8 @@ void Leave(Figure* figure, Engine* engine) {
         return;
     std::vector<Figure*>& list = it->second->figures;
     list.erase(std::remove(list.begin(), list.end(), figure), list.end());
+    std::vector<Figure*>& seen = it->second->inView;
+    seen.erase(std::remove(seen.begin(), seen.end(), figure), seen.end());
     if (list.empty()) {
         engine->RemoveHooks(it->second.get());
         Clocks().erase(it);
@@ -118,8 +138,10 @@ bool Figure::SetModel(std::string_view name) {
         Warn("no figure model \"" + std::string(name) + "\"");
         return false;
     }
-    if (!model)
+    if (!model) {
         Enrol(this);
+        clock = Clocks()[&engine()].get();
+    }
     model = std::move(m);
     skin = model->skins.front();
     if (!body) {
@@ -136,7 +158,7 @@ bool Figure::SetModel(std::string_view name) {
     clipIndex = ClipIndex(clip);
     loop = true;
     time = 0;
-    heldBack = 0;
+    lastAdvanced = clock->elapsed;
     Show(*clip, clipIndex, 0);
     return true;
 }
@@ -176,7 +198,7 @@ bool Figure::Play(std::string_view name, bool looping) {
     clipIndex = ClipIndex(c);
     loop = looping;
     time = 0;
-    heldBack = 0;
+    lastAdvanced = clock ? clock->elapsed : 0;
     Show(*clip, clipIndex, 0);
     return true;
 }
@@ -203,7 +225,7 @@ void Figure::SetToSetupPose() {
     if (!setup)
         setup = &model->clips.front();
     time = 0;
-    heldBack = 0;
+    lastAdvanced = clock ? clock->elapsed : 0;
     Show(*setup, ClipIndex(setup), 0);
     frame = -1; // the playing clip shows its own first frame again at the next update
 }
@@ -224,22 +246,25 @@ Figure::~Figure() {
 void Figure::Advance(float dt) {
     if (!clip)
         return;
-    const std::uint64_t looks = engine().SceneLooks();
-    if (looks > 0 && seenLook != looks) {
-        if (clip->frames > 1)
-            heldBack += dt * timeScale;
-        return;
-    }
     Step(clip->frames > 1 ? dt * timeScale : 0.0f);
+    lastAdvanced = clock ? clock->elapsed : 0;
 }
 
 void Figure::MarkSeen(std::uint64_t look) {
-    seenLook = look;
-    if (!clip || (heldBack == 0 && frame >= 0))
+    if (!clock)
         return;
-    const float owed = heldBack;
-    heldBack = 0;
-    Step(owed);
+    if (clock->look != look) {
+        clock->inView.clear();
+        clock->look = look;
+    }
+    clock->inView.push_back(this);
+    if (!clip)
+        return;
+    const double owed = clock->elapsed - lastAdvanced;
+    lastAdvanced = clock->elapsed;
+    if (owed <= 0 && frame >= 0)
+        return;
+    Step(clip->frames > 1 && owed > 0 ? static_cast<float>(owed) * timeScale : 0.0f);
 }
 
 void Figure::Step(float scaledDt) {

@@ -26,6 +26,7 @@
 namespace platform {
 
 class Image;
+struct FigureClock;
 
 struct FigureClip {
     std::string name;
@@ -84,11 +85,11 @@ public:
     int Frame() const { return frame; }
     Image* Body() const { return body; }
 
-    // Moves playback on by dt seconds (the engine's figure clock calls it every frame). Off
-    // screen (see Engine::SceneLooks) the time is only noted, and played when next seen.
+    // Moves playback on by dt seconds. The engine's figure clock calls it every frame, but once
+    // a painter looks at the scene (see Engine::SceneLooks) only for the figures in view.
     void Advance(float dt);
-    // The painter saw the figure in this look: held-back time is played at once, so it shows
-    // the picture it would have had all along.
+    // The painter saw the figure in this look: the time it missed out of view is played at
+    // once, so it shows the picture it would have had all along.
     void MarkSeen(std::uint64_t look);
 
     ~Figure() override;
@@ -106,8 +107,8 @@ private:
     bool loop = true;
     bool facingLeft = false;
     float time = 0;
-    float heldBack = 0; // playback seconds owed while off screen
-    std::uint64_t seenLook = 0;
+    FigureClock* clock = nullptr; // of its engine, from SetModel on
+    double lastAdvanced = 0;      // the clock's time when playback last moved on
     int frame = 0;
     Image* body = nullptr;
     // names[clip][frame * 2 + facingLeft]

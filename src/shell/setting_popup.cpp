@@ -84,6 +84,7 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
     platform::AddPopupAnimator(*panel, root);
 
     frameRateIcon->sprite = "icon_gear";
+    screen->frameRateStatusLabel->fontSize = 30; // its longer caption stays on one line
     // Until the sound object starts and shows the saved switches, the rows read "On".
     screen->MusicChange(false);
     screen->SoundChange(false);

@@ -1,6 +1,7 @@
 // The scene tree and the behaviour lifecycle.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,3 +191,69 @@ TEST_F(SceneTest, SceneChangeKeepsOnlyPersistentObjects) {
 }
 
 } // namespace
+
+namespace {
+
+// What ActiveInHierarchy means, walked the slow way.
+bool ActiveByWalking(const GameObject* o) {
+    for (; o; o = o->Parent())
+        if (!o->ActiveSelf() || o->IsDestroyed())
+            return false;
+    return true;
+}
+
+void ExpectFlagsAgree(const GameObject& o, const std::string& where) {
+    EXPECT_EQ(o.ActiveInHierarchy(), ActiveByWalking(&o)) << o.Path() << " after " << where;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        ExpectFlagsAgree(*o.Child(i), where);
+}
+
+struct Marker : Component {};
+struct Special : Marker {};
+
+} // namespace
+
+// The flag is kept, not walked for: every kind of change must leave it right all the way down.
+TEST_F(SceneTest, ActivityInTheHierarchyStaysRightThroughEveryChange) {
+    GameObject* a = engine.CreateObject("A");
+    GameObject* b = engine.CreateObject("B", a);
+    GameObject* c = engine.CreateObject("C", b);
+    GameObject* other = engine.CreateObject("Other");
+    auto check = [&](const std::string& where) { ExpectFlagsAgree(engine.SceneRoot(), where); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps{
+        {"hiding the middle", [&] { b->SetActive(false); }},
+        {"hiding the top too", [&] { a->SetActive(false); }},
+        {"showing the middle under a hidden top", [&] { b->SetActive(true); }},
+        {"moving the bottom to a shown parent", [&] { c->SetParent(other); }},
+        {"a child made under a hidden parent", [&] { engine.CreateObject("D", a); }},
+        {"moving a shown object under a hidden one", [&] { other->SetParent(a); }},
+        {"showing the top", [&] { a->SetActive(true); }},
+        {"a copy of a template",
+         [&] {
+             engine.Instantiate(Prefab{"T", [](GameObject& root) { root.CreateChild("Inside"); }, true}, b);
+         }},
+        {"a template copy made hidden",
+         [&] {
+             engine.Instantiate(Prefab{"H", [](GameObject& root) { root.CreateChild("Inside"); }, false}, b);
+         }},
+        {"destroying the middle", [&] { engine.Destroy(b); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        check(what);
+    }
+    EXPECT_FALSE(b->ActiveInHierarchy()); // gone, though not yet freed
+    engine.FlushDestroyed();
+    check("the end of the frame");
+}
+
+TEST_F(SceneTest, ComponentsAreFoundByTheirOwnTypeAndByABaseClass) {
+    GameObject* o = engine.CreateObject("O");
+    auto* probe = o->AddComponent<Probe>("x");
+    auto* special = o->AddComponent<Special>();
+    EXPECT_EQ(o->GetComponent<Probe>(), probe);
+    EXPECT_EQ(o->GetComponent<Behaviour>(), probe);
+    EXPECT_EQ(o->GetComponent<Marker>(), special); // a derived type answers for its base
+    EXPECT_EQ(o->GetComponent<Special>(), special);
+    EXPECT_EQ(engine.CreateObject("Empty")->GetComponent<Probe>(), nullptr);
+}

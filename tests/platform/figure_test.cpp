@@ -154,3 +154,71 @@ TEST_F(FigureTest, EveryPictureOfTheModelIsASpriteOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// A window's painter looks at the scene each turn and marks the figures it sees.
+class FigureOffScreenTest : public FigureTest {
+protected:
+    void SetUp() override {
+        FigureTest::SetUp();
+        GameObject* o = engine.CreateObject("Twin");
+        o->size = {2, 1};
+        twin = o->AddComponent<Figure>();
+        twin->SetModel("dummy");
+        Look(true);
+    }
+    // One look: the twin is always in view, the figure only when shown.
+    void Look(bool figureInView) {
+        engine.NoteSceneLook();
+        twin->MarkSeen(engine.SceneLooks());
+        if (figureInView)
+            figure->MarkSeen(engine.SceneLooks());
+    }
+    Figure* twin = nullptr;
+};
+
+} // namespace
+
+TEST_F(FigureOffScreenTest, AFigureOutOfViewHoldsItsPictureAndCatchesUpWhenSeen) {
+    for (Figure* f : {figure, twin})
+        f->Play("Walk");
+    Frames(5);
+    ASSERT_EQ(figure->Frame(), 1);
+    Look(false); // scrolled away
+    Frames(7);
+    EXPECT_EQ(figure->Frame(), 1); // no picture changes off screen
+    EXPECT_EQ(twin->Frame(), 2);
+    Frames(5);
+    Look(true); // back in view: it shows what it would have shown all along
+    EXPECT_EQ(figure->Frame(), twin->Frame());
+    EXPECT_EQ(Shown(), twin->Body()->sprite);
+    Frames(9);
+    EXPECT_EQ(figure->Frame(), twin->Frame());
+}
+
+TEST_F(FigureOffScreenTest, PlayingWhileOutOfViewStartsTheClipAfresh) {
+    figure->Play("Walk");
+    Look(false);
+    Frames(15);
+    figure->Play("Wave", false); // the game still drives its figures off screen
+    twin->Play("Wave", false);
+    Frames(9);
+    Look(true);
+    EXPECT_EQ(figure->CurrentClip(), "Wave");
+    EXPECT_EQ(figure->Frame(), twin->Frame());
+    Look(false);
+    figure->SetToSetupPose();
+    twin->SetToSetupPose();
+    Frames(1);
+    Look(true); // the clip's first frame, as a figure in view shows after the set-up pose
+    EXPECT_EQ(figure->Frame(), twin->Frame());
+    EXPECT_EQ(Shown(), "dummy/red/Wave/0/r");
+}
+
+TEST_F(FigureTest, WithoutAPainterLookingEveryFigureAnimates) {
+    figure->Play("Walk");
+    Frames(11);
+    EXPECT_EQ(engine.SceneLooks(), 0u);
+    EXPECT_EQ(figure->Frame(), 2);
+}

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/figure.h"
 #include "platform/renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/sprites.h"
 #include "platform/temp_dir.h"
 #include "platform/ui.h"
@@ -391,3 +394,106 @@ TEST_F(RenderTest, SpritesRegisteredLaterAreDrawnAndRedrawnWhenReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+// The window's way of drawing: a look over the scene, and a frame only when it would differ.
+class ChangedFrameTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        window = static_cast<SdlRenderer*>(renderer.get());
+        view = Box("View", screen, 50, 50, 100, 100);
+        scroll = view->AddComponent<ScrollRect>();
+        content = Box("Content", view, 0, 0, 100, 2000);
+        scroll->content = content;
+        near = Solid("Near", content, {0, 20, 100, 20}, {0, 1, 0, 1});
+        far = Solid("Far", content, {0, 1500, 100, 20}, {0, 0, 1, 1});
+        label = Box("Label", screen, 0, 160, 200, 40)->AddComponent<Text>();
+        label->text = "12";
+        ASSERT_TRUE(window->RenderChanged(engine, false)); // the first frame is always drawn
+    }
+    bool Drawn() { return window->RenderChanged(engine, false); }
+    SdlRenderer* window = nullptr;
+    GameObject* view = nullptr;
+    ScrollRect* scroll = nullptr;
+    GameObject* content = nullptr;
+    Image* near = nullptr;
+    Image* far = nullptr;
+    Text* label = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChangedFrameTest, NothingIsDrawnUntilSomethingShownChanges) {
+    EXPECT_FALSE(Drawn());
+    EXPECT_FALSE(Drawn());
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"a label's text", [&] { label->text = "13"; }},
+        {"a picture's colour",
+         [&] {
+             near->color = {1, 1, 0, 1};
+         }},
+        {"a fill",
+         [&] {
+             near->fill = FillMethod::Horizontal;
+             near->fillAmount = 0.5f;
+         }},
+        {"a move", [&] { near->gameObject().localPosition.x += 3; }},
+        {"a scale",
+         [&] {
+             near->gameObject().localScale = {1.25f, 1.25f, 1};
+         }},
+        {"hiding", [&] { near->gameObject().SetActive(false); }},
+        {"a scroll", [&] { scroll->offset = 40; }},
+        {"a new object",
+         [&] {
+             Solid("New", screen, {0, 0, 5, 5}, {1, 1, 1, 1});
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(Drawn()) << what;
+        EXPECT_FALSE(Drawn()) << what << ", once drawn";
+    }
+    EXPECT_TRUE(window->RenderChanged(engine, true)); // the window lost its pixels
+}
+
+TEST_F(ChangedFrameTest, WhatLiesFarOutsideTheScrollViewIsNeitherLookedAtNorDrawn) {
+    far->color = {1, 0, 0, 1};
+    Solid("Inside", &far->gameObject(), {0, 0, 10, 10}, {1, 1, 1, 1});
+    EXPECT_FALSE(Drawn()); // 1,400 pixels below the view, children and all
+    scroll->offset = 1480; // now it shows
+    ASSERT_TRUE(Drawn());
+    ASSERT_TRUE(renderer->ReadPixels(pixels));
+    EXPECT_EQ(At(100, 85), (Rgba8{255, 0, 0, 255})); // 1500 - 1480 + 50 + 15
+    EXPECT_EQ(At(55, 75), (Rgba8{255, 255, 255, 255}));
+}
+
+TEST_F(ChangedFrameTest, FiguresOutOfViewAreMarkedUnseen) {
+    RegisterFigureModel({"blob", {"plain"}, {{"Walk", 4, 8}}, "Walk"},
+                        [](SpriteCanvas& c, std::string_view, const FigureClip&, int frame, bool) {
+                            c.FillRect(c.Bounds(), Color{0.2f * static_cast<float>(frame), 0, 0, 1});
+                        });
+    auto make = [&](const char* name, float y) {
+        GameObject* o = Box(name, content, 0, y, 20, 20);
+        Figure* f = o->AddComponent<Figure>();
+        f->SetModel("blob");
+        f->Play("Walk");
+        return f;
+    };
+    Figure* shown = make("Shown", 30);
+    Figure* hidden = make("Hidden", 1700);
+    Drawn();
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(0.05);
+    EXPECT_EQ(shown->Frame(), 0); // half a second at 8 a second: round to the first again
+    EXPECT_EQ(hidden->Frame(), 0);
+    for (int i = 0; i < 3; ++i)
+        engine.RunFrame(0.05);
+    EXPECT_EQ(shown->Frame(), 1);
+    EXPECT_EQ(hidden->Frame(), 0);
+    scroll->offset = 1690;
+    Drawn();
+    EXPECT_EQ(hidden->Frame(), 1); // caught up as it came into view
+}
