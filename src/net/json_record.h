@@ -1,14 +1,20 @@
 #pragma once
 // Reading and writing the wire records by their field lists (VisitFields). A key that is missing
 // or null keeps the field's default; a value of the wrong kind raises nlohmann::json::exception
-// (or std::runtime_error for a record that is not an object), which the parsers turn into their
-// failure answers. Heavy: include it only in .cpp files.
+// (or std::runtime_error for a record that is not an object, a number that does not fit its
+// field, or an answer nested too deep), which the parsers turn into their failure answers.
+// Heavy: include it only in .cpp files.
+#include <cmath>
 #include <concepts>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -63,6 +69,78 @@ struct Writer {
     }
 };
 
+// Answers deeper than this are refused before anything is built from them: no record of ours
+// nests more than a few levels, and copying a free-form member recurses once per level.
+inline constexpr int kMaxAnswerDepth = 64;
+
+// Raises when the text opens more than kMaxAnswerDepth arrays and objects inside each other.
+// Brackets inside strings do not count; malformed text is left to the JSON reader.
+inline void RequireShallow(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxAnswerDepth)
+                throw std::runtime_error("the answer is nested deeper than " +
+                                         std::to_string(kMaxAnswerDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+// A whole number field takes only a JSON number with an integral value inside the field's range:
+// a cast would read 4294967296 as 0, which is success, and 1e300 is not a number of the field at
+// all. A truth value is not a number either.
+template <class T> T IntegralOf(const Json& j) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    using Limits = std::numeric_limits<T>;
+    const auto outOfRange = [&j] {
+        return std::runtime_error("the number " + j.dump() + " does not fit a whole-number field (" +
+                                  std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()) +
+                                  ")");
+    };
+    if (j.is_number_unsigned()) {
+        const auto value = j.template get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(Limits::max()))
+            throw outOfRange();
+        return static_cast<T>(value);
+    }
+    if (j.is_number_integer()) {
+        const auto value = j.template get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (value < static_cast<std::int64_t>(Limits::min()) ||
+                value > static_cast<std::int64_t>(Limits::max()))
+                throw outOfRange();
+        } else if (value < 0 || static_cast<std::uint64_t>(value) > Limits::max()) {
+            throw outOfRange();
+        }
+        return static_cast<T>(value);
+    }
+    if (j.is_number_float()) {
+        const double value = j.template get<double>();
+        if (!std::isfinite(value) || std::trunc(value) != value)
+            throw std::runtime_error("the number " + j.dump() + " is not a whole number");
+        // max() + 1 as a double is a power of two, exact for every width (max() of 64 bits
+        // itself rounds up to it), so the upper test is strict.
+        if (!(value >= static_cast<double>(Limits::min()) &&
+              value < static_cast<double>(Limits::max()) + 1.0))
+            throw outOfRange();
+        return static_cast<T>(value);
+    }
+    throw std::runtime_error(std::string("a whole-number field must be a JSON number, not ") + j.type_name());
+}
+
 inline void RequireObject(const Json& j, const char* what) {
     if (!j.is_object())
         throw std::runtime_error(std::string(what) + " must be a JSON object, not " + j.type_name());
@@ -79,6 +157,18 @@ template <class T> void ReadValue(const Json& j, T& out) {
         for (auto it = j.begin(); it != j.end(); ++it)
             out.members.emplace_back(it.key(),
                                      it.value().dump(-1, ' ', false, Json::error_handler_t::replace));
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        out = IntegralOf<T>(j);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!j.is_number())
+            throw std::runtime_error(std::string("a number field must be a JSON number, not ") +
+                                     j.type_name());
+        const double value = j.template get<double>();
+        if (std::isfinite(value) && std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+            throw std::runtime_error("the number " + j.dump() + " does not fit its field");
+        out = static_cast<T>(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        out = static_cast<T>(IntegralOf<std::underlying_type_t<T>>(j));
     } else {
         out = j.template get<T>();
     }
@@ -170,8 +260,10 @@ template <class T> std::string ToText(const T& record) {
 }
 
 // A new T read from answer text; null when the text is the JSON literal null. Malformed text and
-// values of the wrong kind raise.
+// values of the wrong kind, numbers out of their field's range and text nested deeper than
+// kMaxAnswerDepth raise.
 template <class T> std::shared_ptr<T> Parse(const std::string& text) {
+    RequireShallow(text);
     Json j = Json::parse(text);
     if (j.is_null())
         return nullptr;

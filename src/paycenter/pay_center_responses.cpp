@@ -41,6 +41,7 @@ std::string QueryOrderResponse::ToJson() const {
 }
 
 template <class T> T PayCenterResponse::ToObject(std::string_view text) {
+    NetWork::JsonRecord::RequireShallow(text);
     const auto json = NetWork::JsonRecord::Json::parse(text.begin(), text.end());
     NetWork::JsonRecord::RequireObject(json, "a payment-centre answer");
     T record;
