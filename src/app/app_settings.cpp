@@ -5,15 +5,26 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "foundation/json_helper.h"
+
 AppSettings LoadAppSettings(const std::string& path) {
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error(path + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object())
-        throw std::runtime_error(path + ": is not a JSON object");
+    return ParseAppSettings(ss.str(), path);
+}
+
+AppSettings ParseAppSettings(const std::string& text, const std::string& path) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path + ": is not JSON: " + JsonParseProblem(e));
+    }
+    if (!j.is_object())
+        throw std::runtime_error(path + ": must be a JSON object, not " + j.type_name());
     AppSettings s;
     if (j.contains("autoSaveSeconds")) {
         if (!j["autoSaveSeconds"].is_number() || j["autoSaveSeconds"].get<double>() < 0)

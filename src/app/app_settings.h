@@ -14,6 +14,8 @@ struct AppSettings {
 
 // Reads the file; a missing or broken file throws std::runtime_error naming file and field.
 AppSettings LoadAppSettings(const std::string& path);
+// The same from the file's text; path stands for the file in messages.
+AppSettings ParseAppSettings(const std::string& text, const std::string& path);
 
 // The settings of this run (set by the app at start; defaults until then).
 const AppSettings& GetAppSettings();

@@ -30,3 +30,15 @@ private:
                                         nlohmann::ordered_json, nlohmann::json>;
     template <class T> static JsonType<T> JsonOf(const T& o) { return JsonType<T>(o); }
 };
+
+// What a JSON reader's error says, without the library's "[json.exception.…] " prefix: "number
+// overflow parsing '1e400'", "parse error at line 1, column 3: …".
+inline std::string JsonParseProblem(const std::exception& e) {
+    std::string_view what = e.what();
+    if (what.substr(0, 1) == "[") {
+        const std::size_t end = what.find("] ");
+        if (end != std::string_view::npos)
+            what.remove_prefix(end + 2);
+    }
+    return std::string(what);
+}

@@ -22,6 +22,7 @@ void FunctionDefine::Apply(const ServiceSettings& settings) {
     buildCode = settings.buildCode;
     isPayCenter = settings.isPayCenter;
     serverEmail = settings.serverEmail;
+    maxAnswerBytes = settings.maxAnswerBytes;
 }
 
 void FunctionDefine::_Awake() {

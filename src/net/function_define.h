@@ -4,6 +4,7 @@
 // reads the settings, asks for the device permissions the clients like to have (nothing to ask
 // for on the desktop) and seeds the server clock with the device clock, so request time stamps
 // have a value before any server time is known.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     std::string buildCode;
     bool isPayCenter = false;
     std::string serverEmail;
+    std::size_t maxAnswerBytes = 8u << 20; // longest answer body either client takes
     CallbackDef::OnCallBackParams1_Commodity chargeSuccessCallBackParams1;
     CallbackDef::OnCallBackParams1_Commodity chargeFailCallBackParams1;
 

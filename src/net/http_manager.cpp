@@ -14,6 +14,7 @@
 #include "net/response_parser.h"
 #include "platform/device.h"
 #include "platform/http.h"
+#include "platform/log.h"
 #include "platform/services.h"
 
 namespace NetWork {
@@ -27,6 +28,11 @@ HttpManager* Usable() {
 
 std::string Warning(const std::string& text) {
     return DebugLog::HttpWarning + text + DebugLog::End;
+}
+
+// Answers and error texts that carry them come from outside: escaped and cut for the log.
+std::string Outside(std::string_view text) {
+    return platform::LogSafe(text);
 }
 
 platform::HttpResponse LocalFailure(std::string why) {
@@ -161,6 +167,8 @@ std::optional<platform::HttpResponse> HttpManager::Send(const std::shared_ptr<Ht
         task->SetFormFields(outgoing);
     }
     outgoing.timeoutSeconds = task->timeout;
+    if (const FunctionDefine* settings = FunctionDefine::Instance)
+        outgoing.maxBodyBytes = settings->maxAnswerBytes;
     SetDefHeaders(outgoing);
 
     platform::HttpClient* http = platform::GetServices().http;
@@ -196,7 +204,7 @@ bool HttpManager::DoResponse(const std::shared_ptr<HttpRequest>& task, const pla
 
     if (answer.state != platform::HttpState::Finished) {
         const std::string error = HTTPHelper::ToRequestErrorString(answer);
-        DebugLog::LogWarning(Warning("【Response " + api + "】 " + error));
+        DebugLog::LogWarning(Warning("【Response " + api + "】 " + Outside(error)));
         if (task->CallOnceWhenError && task->repeat > 0)
             return false;
         const int state = static_cast<int>(answer.state);
@@ -225,7 +233,7 @@ bool HttpManager::DoResponse(const std::shared_ptr<HttpRequest>& task, const pla
         }
         if (task->needLog > 0) {
             DebugLog::Log(DebugLog::HttpResponse + "【Response " + api + "】 start" + DebugLog::End);
-            DebugLog::Log(text);
+            DebugLog::Log(Outside(text));
             DebugLog::Log(DebugLog::HttpResponse + "【Response " + api + "】 end" + DebugLog::End);
         }
         if (text.empty()) {
@@ -257,7 +265,7 @@ bool HttpManager::Act(const std::shared_ptr<HttpRequest>& task, const std::share
         if (task->OnResult)
             task->OnResult(answer);
     };
-    const std::string details = "code=" + std::to_string(code) + " api=" + api + " json=" + text;
+    const std::string details = "code=" + std::to_string(code) + " api=" + api + " json=" + Outside(text);
     switch (code) {
     case HttpRespCode::Succ:
     case HttpRespCode::ReLogin:
@@ -286,14 +294,14 @@ bool HttpManager::Act(const std::shared_ptr<HttpRequest>& task, const std::share
     case HttpRespCode::SerializeFail:
     case HttpRespCode::UnZipFail:
     case HttpRespCode::HttpClientError:
-        DebugLog::LogWarning(Warning(answer->error));
+        DebugLog::LogWarning(Warning(Outside(answer->error)));
         return FailureRule(task, answer);
     case HttpRespCode::SerializeFailEx:
         return FailureRule(task, answer);
     default:
         DebugLog::Log(DebugLog::HttpError + "【Response " + api + "】 code=" + std::to_string(code) +
-                      " message=" + answer->message + " error=" + answer->error + " json=" + text +
-                      DebugLog::End);
+                      " message=" + Outside(answer->message) + " error=" + Outside(answer->error) +
+                      " json=" + Outside(text) + DebugLog::End);
         callback();
         return true;
     }

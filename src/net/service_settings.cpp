@@ -1,10 +1,13 @@
 #include "net/service_settings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "foundation/json_helper.h"
 
 namespace {
 
@@ -47,9 +50,18 @@ ServiceSettings LoadServiceSettings(const std::string& path) {
         Fail(path, "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
-        Fail(path, "is not a JSON object");
+    return ParseServiceSettings(text.str(), path);
+}
+
+ServiceSettings ParseServiceSettings(const std::string& text, const std::string& path) {
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        Fail(path, "is not JSON: " + JsonParseProblem(e));
+    }
+    if (!doc.is_object())
+        Fail(path, std::string("must be a JSON object, not ") + doc.type_name());
 
     ServiceSettings s;
     s.payCenterUrl = Text(doc, path, "payCenterUrl");
@@ -65,5 +77,12 @@ ServiceSettings LoadServiceSettings(const std::string& path) {
     s.buildCode = Text(doc, path, "buildCode");
     s.isPayCenter = Flag(doc, path, "isPayCenter");
     s.serverEmail = Text(doc, path, "serverEmail");
+    if (const auto it = doc.find("maxAnswerBytes"); it != doc.end()) {
+        // A whole number of bytes from 1 KiB to 1 GiB.
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 1024 ||
+            it->get<std::int64_t>() > (1ll << 30))
+            Fail(path, "the field \"maxAnswerBytes\" must be a whole number from 1024 to 1073741824");
+        s.maxAnswerBytes = it->get<std::size_t>();
+    }
     return s;
 }

@@ -2,6 +2,7 @@
 // The deployment settings of the two server clients, read from settings.json in the content
 // folder. The keys and the secret in here are never written to a log or a screen: errors name
 // the field, never its value.
+#include <cstddef>
 #include <string>
 
 struct ServiceSettings {
@@ -14,7 +15,11 @@ struct ServiceSettings {
     std::string buildCode;
     bool isPayCenter = false;
     std::string serverEmail;
+    // Answers of either server longer than this fail as transport errors (optional in the file).
+    std::size_t maxAnswerBytes = 8u << 20;
 };
 
 // Reads and checks the file. Raises std::runtime_error naming the file and the field at fault.
 ServiceSettings LoadServiceSettings(const std::string& path);
+// The same from the file's text; path stands for the file in messages.
+ServiceSettings ParseServiceSettings(const std::string& text, const std::string& path);

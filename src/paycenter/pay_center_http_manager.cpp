@@ -8,7 +8,9 @@
 #include "net/http_helper.h"
 #include "paycenter/pay_center_request.h"
 #include "platform/http.h"
+#include "platform/log.h"
 #include "platform/services.h"
+#include "shell/notification.h"
 
 namespace NetWorkPayC {
 
@@ -104,6 +106,8 @@ platform::Task PayCenterHttpManager::Request(std::shared_ptr<PayCenterRequest> t
         task->SetFormFields(outgoing);
     }
     outgoing.timeoutSeconds = task->timeout;
+    if (const FunctionDefine* settings = FunctionDefine::Instance)
+        outgoing.maxBodyBytes = settings->maxAnswerBytes;
 
     platform::HttpClient* http = platform::GetServices().http;
     if (!http) {
@@ -143,8 +147,16 @@ platform::Task PayCenterHttpManager::DoRequest(std::shared_ptr<PayCenterRequest>
 void PayCenterHttpManager::OnRequestFinished(const std::shared_ptr<PayCenterRequest>& task,
                                              const platform::HttpResponse& answer) {
     HideWaittingUI(*task);
-    if (!DoResponse(task, answer) && task->repeat > 0 && IsActiveAndEnabled())
+    if (DoResponse(task, answer))
+        return;
+    if (task->repeat > 0 && IsActiveAndEnabled()) {
         StartCoroutine(DoRequest(task));
+        return;
+    }
+    // The centre never answered and no attempt is left. The caller is not told (it hears only
+    // answers), so without a word here the waiting overlay would just vanish.
+    if (Notification* notices = Notification::instance)
+        notices->Warning(kUnreachableNotice);
 }
 
 bool PayCenterHttpManager::DoResponse(const std::shared_ptr<PayCenterRequest>& task,
@@ -153,7 +165,7 @@ bool PayCenterHttpManager::DoResponse(const std::shared_ptr<PayCenterRequest>& t
     uniqueAPIs.erase(api);
     if (answer.state == platform::HttpState::Finished && answer.IsSuccess()) {
         DebugLog::Log(DebugLog::Deposit + "【PayCenter Response " + api + "】 " + DebugLog::End +
-                      answer.body);
+                      platform::LogSafe(answer.body));
         if (task->OnResult)
             task->OnResult(answer.body);
         return true;
@@ -162,12 +174,13 @@ bool PayCenterHttpManager::DoResponse(const std::shared_ptr<PayCenterRequest>& t
         const std::string error = NetWork::HTTPHelper::ToHTTPResponseErrorString(answer);
         if (task->OnResult)
             task->OnResult(FailedAnswer(error));
-        DebugLog::LogWarning(DebugLog::DepositWarning + "【PayCenter Response " + api + "】 " + error +
-                             DebugLog::End);
+        DebugLog::LogWarning(DebugLog::DepositWarning + "【PayCenter Response " + api + "】 " +
+                             platform::LogSafe(error) + DebugLog::End);
         return true;
     }
     DebugLog::LogWarning(DebugLog::DepositWarning + "【PayCenter Response " + api + "】 " +
-                         NetWork::HTTPHelper::ToRequestErrorString(answer) + DebugLog::End);
+                         platform::LogSafe(NetWork::HTTPHelper::ToRequestErrorString(answer)) +
+                         DebugLog::End);
     return false;
 }
 

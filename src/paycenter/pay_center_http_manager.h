@@ -21,6 +21,9 @@ namespace NetWorkPayC {
 
 class PayCenterRequest;
 
+// The warning shown when the payment centre could not be reached in any attempt.
+inline constexpr const char* kUnreachableNotice = "Failed";
+
 class PayCenterHttpManager : public InstanceMonoBase<PayCenterHttpManager> {
 public:
     static constexpr const char* APIVersion = "v1";

@@ -1,5 +1,6 @@
 #include "platform/datetime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +11,14 @@
 
 namespace platform {
 
+double CalendarSeconds(double unixTime) {
+    if (std::isnan(unixTime))
+        return 0.0;
+    return std::clamp(std::floor(unixTime), kEarliestCalendarSecond, kLatestCalendarSecond);
+}
+
 LocalDateTime ToLocal(double unixTime) {
-    std::time_t t = static_cast<std::time_t>(std::floor(unixTime));
+    std::time_t t = static_cast<std::time_t>(CalendarSeconds(unixTime));
     std::tm tm{};
     localtime_r(&t, &tm);
     return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
@@ -103,7 +110,7 @@ double ParseStampOrNow(std::string_view text, std::string_view what) {
     if (auto t = ParseDateTime(text))
         return *t;
     std::string line =
-        "Unreadable date-time \"" + std::string(text) + "\" in " + std::string(what) + "; counting it as now";
+        "Unreadable date-time \"" + LogSafe(text) + "\" in " + std::string(what) + "; counting it as now";
     LogLine(LogLevel::Warning, line);
     return ActiveClock().UnixTime();
 }

@@ -16,6 +16,15 @@ struct LocalDateTime {
     int utcOffset = 0; // seconds east of UTC in force at that moment
 };
 
+// The span of seconds the calendar texts can show in any time zone: 0001-01-02 to 9999-12-30 UTC,
+// a day inside the four-digit years at either end.
+inline constexpr double kEarliestCalendarSecond = -62135510400.0;
+inline constexpr double kLatestCalendarSecond = 253402214399.0;
+// Whole seconds inside that span: NaN counts as 1970, anything beyond an end (the infinities
+// included) as that end. Every conversion to calendar fields goes through it, since a cast of a
+// number outside time_t's range is undefined.
+double CalendarSeconds(double unixTime);
+
 LocalDateTime ToLocal(double unixTime);
 // Local calendar fields to Unix seconds (DST resolved by the C library).
 double FromLocal(const LocalDateTime& t);

@@ -2,6 +2,7 @@
 // The HTTP transport. Requests are started on the game thread and complete on it: the engine
 // polls the client once per frame and the completion callback runs from that poll. Nothing
 // blocks.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@ enum class HttpState {
 
 enum class HttpMethod { Get, Post };
 
+inline constexpr std::size_t kDefaultMaxBodyBytes = 8u << 20;
+
 struct HttpFormField {
     std::string name;
     std::string value;    // text, or the bytes of a binary field
@@ -43,6 +46,9 @@ struct HttpRequest {
     std::string rawContentType = "application/json";
     double timeoutSeconds = 30.0; // whole exchange
     double connectTimeoutSeconds = 10.0;
+    // A longer answer body ends the exchange as an Error: a server that sends without end must not
+    // take the game's memory with it.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 struct HttpResponse {

@@ -10,6 +10,7 @@
 #include "foundation/game_utilities.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/web_request.h"
 #include "rewards/ads_control.h"
@@ -137,11 +138,12 @@ platform::Task GetFreeCoin::Initialize() {
     if (request->result() == platform::WebRequest::Result::Success) {
         seconds = ParseServerSeconds(request->text());
         if (!seconds)
-            DebugLog::LogWarning("GetFreeCoin: the time server answered \"" + request->text().substr(0, 40) +
+            DebugLog::LogWarning("GetFreeCoin: the time server answered \"" +
+                                 platform::LogSafe(request->text(), 40) +
                                  "\", which is not a time; the day is not checked");
     } else {
-        DebugLog::LogWarning("GetFreeCoin: no time from the time server (" + request->error() +
-                             "); the day is not checked");
+        DebugLog::LogWarning("GetFreeCoin: no time from the time server (" +
+                             platform::LogSafe(request->error()) + "); the day is not checked");
     }
     if (!seconds) {
         ++checksFailed;
@@ -161,8 +163,8 @@ void GetFreeCoin::ApplyServerTime(double unixSeconds) {
     const platform::LocalDateTime today = platform::ToLocal(currentTime);
     std::optional<double> lastGift = platform::ParseDateTime(data.lastTimeGetFree);
     if (!lastGift)
-        DebugLog::LogWarning("GetFreeCoin: unreadable time of the last gift \"" + data.lastTimeGetFree +
-                             "\"; counting today as a new day");
+        DebugLog::LogWarning("GetFreeCoin: unreadable time of the last gift \"" +
+                             platform::LogSafe(data.lastTimeGetFree) + "\"; counting today as a new day");
     if ((!lastGift || IsDifferentDate(today, platform::ToLocal(*lastGift))) && !data.free)
         data.free = true;
 

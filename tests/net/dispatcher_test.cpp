@@ -303,18 +303,59 @@ TEST_P(UnreadableAnswers, GiveTheirCodeAndErrorText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, UnreadableAnswers,
-                         ::testing::Values(
-                             // A zlib stream of nothing: it inflates to the empty text.
-                             BodyCase{"EmptyAfterDecompression", "eJwDAAAAAAE=", true, 100001,
-                                      "[charge/mall]: error=解压 http text 失败", ""},
-                             BodyCase{"CorruptCompressedText", "bm90IHpsaWI=", true, 100001,
-                                      "[charge/mall]: error=解压 http text 失败", ""},
-                             BodyCase{"ParserReturnsNothing", "null", false, 100003, "[charge/mall]", ""},
-                             BodyCase{"ValueOfTheWrongKind", "{\"code\":\"zero\"}", false, 100000, "*",
-                                      "[charge/mall]: error="},
-                             BodyCase{"NotJson", "<html>", false, 100000, "*", "[charge/mall]: error="}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, UnreadableAnswers,
+    ::testing::Values(
+        // A zlib stream of nothing: it inflates to the empty text.
+        BodyCase{"EmptyAfterDecompression", "eJwDAAAAAAE=", true, 100001,
+                 "[charge/mall]: error=解压 http text 失败", ""},
+        BodyCase{"CorruptCompressedText", "bm90IHpsaWI=", true, 100001,
+                 "[charge/mall]: error=解压 http text 失败", ""},
+        BodyCase{"ParserReturnsNothing", "null", false, 100003, "[charge/mall]", ""},
+        BodyCase{"ValueOfTheWrongKind", "{\"code\":\"zero\"}", false, 100000, "*", "[charge/mall]: error="},
+        BodyCase{"NotJson", "<html>", false, 100000, "*", "[charge/mall]: error="},
+        // A cast would read this code as 0, which is success.
+        BodyCase{"CodeBeyondItsRange", "{\"code\":4294967296}", false, 100000, "*",
+                 "[charge/mall]: error=the number 4294967296 does not fit"},
+        BodyCase{"NestedTooDeep",
+                 "{\"code\":0,\"tag\":{\"a\":[[[[[[[[[[[[[[[[[[[[[[[["
+                 "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]"
+                 "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
+                 false, 100000, "*", "[charge/mall]: error=the answer is nested deeper"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// An answer goes into the log escaped and cut: a line break in it cannot start a line of its own
+// and a long answer does not become a long log.
+TEST_F(ClientTest, AnswersReachTheLogEscapedAndCut) {
+    const std::string body = "{\"code\":\"x\n[error] a forged line\r\n" + std::string(100000, 'a') + "\"}";
+    Scenario({{"path", "/api/charge/mall"}, {"http_status", 200}, {"body", body}});
+    Answers answers;
+    Mall(answers)->Post();
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.Last().code, 100000);
+    bool named = false;
+    for (const auto& [level, line] : Logged()) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line.substr(0, 200);
+        EXPECT_LT(line.size(), 2048u) << line.substr(0, 200);
+        named = named || line.find("x\\n[error] a forged line\\r\\n") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "the answer's start is not in the log";
+}
+
+// The answer limit of the settings reaches the transport: a longer answer fails as the transport
+// error it is.
+TEST_F(ClientTest, AnswerLongerThanTheSettingFailsAsATransportError) {
+    functions->maxAnswerBytes = 1024;
+    Scenario({{"path", "/api/charge/mall"}, {"http_status", 200}, {"body", std::string(4096, ' ') + "{}"}});
+    Answers answers;
+    Mall(answers)->Post();
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.Last().code, HttpRespCode::Error);
+    EXPECT_NE(answers.Last().error.find("the answer is longer than 1024 bytes"), std::string::npos)
+        << answers.Last().error;
+}
 
 TEST_F(ClientTest, TheEmptyStreamOfTheTableInflatesToNothing) {
     EXPECT_EQ(HelperFuncs::ZipDecompress("eJwDAAAAAAE="), "");

@@ -12,6 +12,7 @@
 #include "pay_center.h"
 #include "paycenter/pay_center_requests.h"
 #include "paycenter/pay_center_responses.h"
+#include "shell/notification.h"
 
 namespace {
 
@@ -241,13 +242,19 @@ TEST_F(PayCenterTest, HttpFailureComesBackAsAFailedAnswerOfTheCentresShape) {
     EXPECT_EQ(RulesLeft("/api/v1/client/orders/query"), 0) << "an HTTP failure is not retried";
 }
 
-TEST_F(PayCenterTest, TransportFailureIsRetriedThenDroppedInSilence) {
+// The caller hears nothing of a centre that cannot be reached, so once the last attempt has
+// failed the player is told with the warning notice; not before, while attempts are left.
+TEST_F(PayCenterTest, TransportFailureIsRetriedThenThePlayerIsToldItFailed) {
+    Notification* notices = BuildNotificationUI(*canvas)->GetComponent<Notification>();
+    ASSERT_TRUE(notices);
     payCenter->APIURL = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/v1";
     TextAnswers answers;
     auto launch = Paypal(answers, "nowhere");
     launch->repeat = 3;
     launch->repeatSpace = 1;
     launch->Post();
+    ASSERT_TRUE(RunUntil([&] { return launch->repeat == 0; }));
+    EXPECT_FALSE(notices->warningPopup->ActiveSelf()) << "told while an attempt is left";
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(answers.size(), 0u);
     EXPECT_EQ(launch->repeat, 0);
@@ -256,6 +263,8 @@ TEST_F(PayCenterTest, TransportFailureIsRetriedThenDroppedInSilence) {
         attempts += level == platform::LogLevel::Warning &&
                     line.find("【PayCenter Response payments/paypal】 result=Error") != std::string::npos;
     EXPECT_EQ(attempts, 3);
+    EXPECT_TRUE(notices->warningPopup->ActiveSelf());
+    EXPECT_EQ(notices->warning->text, "Failed");
 }
 
 // A retry whose first attempt did reach the centre (its answer was lost to the time-out) is a new

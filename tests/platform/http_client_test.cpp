@@ -66,6 +66,18 @@ protected:
         http.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Bytes(6 << 20, 7), "application/octet-stream");
         });
+        // Nine MiB with no length said beforehand: the limit must hold while the body comes.
+        http.Get("/streamed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= (9u << 20)) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string block(64 << 10, 'x');
+                                                 return sink.write(block.data(), block.size());
+                                             });
+        });
         http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Got-Content-Type", req.get_header_value("Content-Type"));
             res.set_content(req.body, "application/octet-stream");
@@ -246,6 +258,46 @@ TEST_F(HttpClientTest, RawBodyWithContentTypeAndLargeBodiesBothWays) {
     EXPECT_EQ(response.body.size(), std::size_t{6} << 20);
     EXPECT_TRUE(response.body == Bytes(6 << 20, 7));
 }
+
+// Answers longer than the request's limit end as errors, whether their length is declared or not,
+// and keep nothing of what came in; an answer of exactly the limit is whole.
+struct LimitCase {
+    const char* name;
+    const char* path;
+    std::size_t limit; // 0: the default
+    std::size_t body;  // of a whole answer; 0 when the answer is refused
+};
+
+class AnswerLimit : public HttpClientTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(AnswerLimit, LongerAnswersFailWithTheirLimitSaid) {
+    const LimitCase& c = GetParam();
+    HttpRequest request = Get(server.Url(c.path));
+    if (c.limit)
+        request.maxBodyBytes = c.limit;
+    const auto response = Run(request);
+    if (c.body) {
+        EXPECT_EQ(response.state, HttpState::Finished) << response.errorText;
+        EXPECT_EQ(response.body.size(), c.body);
+        return;
+    }
+    EXPECT_EQ(response.state, HttpState::Error);
+    EXPECT_EQ(response.errorText, "the answer is longer than " +
+                                      std::to_string(c.limit ? c.limit : platform::kDefaultMaxBodyBytes) +
+                                      " bytes");
+    EXPECT_TRUE(response.body.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, AnswerLimit,
+                         ::testing::Values(LimitCase{"StreamedBeyondTheDefault", "/streamed", 0, 0},
+                                           LimitCase{"DeclaredBeyondALowerLimit", "/large", 1 << 20, 0},
+                                           LimitCase{"StreamedBeyondALowerLimit", "/streamed", 1 << 20, 0},
+                                           LimitCase{"OneByteOver", "/hello", 4, 0},
+                                           LimitCase{"ExactlyTheLimit", "/hello", 5, 5},
+                                           LimitCase{"UnderTheDefault", "/large", 0, 6 << 20}),
+                         [](const ::testing::TestParamInfo<LimitCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(HttpClientTest, ManyAtOnceEachGetsItsOwnAnswer) {
     constexpr int kCount = 6; // the server's accept queue holds about this many at once

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -30,6 +31,8 @@ struct Transfer {
     curl_slist* headerList = nullptr;
     curl_mime* mime = nullptr;
     std::string postBody;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    bool bodyTooLong = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     Transfer() = default;
@@ -71,7 +74,13 @@ bool SameName(std::string_view a, std::string_view b) {
 // to store data ends the transfer with a write error instead.
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     try {
-        static_cast<HttpResponse*>(user)->body.append(data, size * count);
+        auto* transfer = static_cast<Transfer*>(user);
+        std::string& body = transfer->response.body;
+        if (size * count > transfer->maxBodyBytes - body.size()) {
+            transfer->bodyTooLong = true;
+            return 0;
+        }
+        body.append(data, size * count);
         return size * count;
     } catch (...) {
         return 0;
@@ -284,6 +293,13 @@ private:
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         transfer.response.statusCode = static_cast<int>(status);
+        if (transfer.bodyTooLong || code == CURLE_FILESIZE_EXCEEDED) {
+            // What came in so far is no answer; holding on to it would only keep the memory.
+            transfer.response.body = std::string();
+            Queue(transfer, HttpState::Error,
+                  "the answer is longer than " + std::to_string(transfer.maxBodyBytes) + " bytes");
+            return;
+        }
         if (code == CURLE_OK) {
             Queue(transfer, HttpState::Finished, {});
             return;
@@ -352,7 +368,11 @@ private:
             set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                                  Milliseconds(request.connectTimeoutSeconds)));
         set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody));
-        set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.response));
+        set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer));
+        // A declared length over the limit is refused before the body comes; the write callback
+        // catches the rest.
+        transfer.maxBodyBytes = request.maxBodyBytes;
+        set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes)));
         set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader));
         set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer.response));
 
