@@ -142,6 +142,7 @@ platform::Task ElevatorController::Transporting() {
                    : true;
     };
     do {
+        const std::int64_t passFrame = engine().clock().FrameCount();
         ResetRun();
         movementSpeed = elevatorProperties.movementSpeed * movementBoost();
         for (std::size_t i = 0; i < FloorCount(); ++i) {
@@ -188,6 +189,11 @@ platform::Task ElevatorController::Transporting() {
             SetCash(totalCashTransport);
             ResetRun();
         }
+        // A cabin fast enough to cover every distance within one step, with no cash anywhere,
+        // goes round without waiting for anything; each pass takes at least a frame, so the frame
+        // ends and the cooks get to pile cash.
+        if (engine().clock().FrameCount() == passFrame)
+            co_await platform::NextFrame{};
     } while (managerController && managerController->hasManager);
     transporting = false;
 }

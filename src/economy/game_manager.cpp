@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "economy/building_layout.h"
@@ -89,6 +90,14 @@ void GameManager::RepairSave() {
     if (!std::isfinite(r.idleCash) || r.idleCash < 0) {
         Warn("the idle rate " + std::to_string(r.idleCash) + " is not valid; using 0");
         r.idleCash = 0;
+    }
+    // A kitchen has at most maxFloor floors; a save with more (damage, or a tool) would build a
+    // row of the building for each of them.
+    const auto maxFloors = static_cast<std::size_t>(std::max(c.kitchen.maxFloor, 0));
+    if (r.kitchen.size() > maxFloors) {
+        Warn("the save holds " + std::to_string(r.kitchen.size()) + " kitchen floors, more than the " +
+             std::to_string(maxFloors) + " a kitchen has; the floors above are dropped");
+        r.kitchen.resize(maxFloors);
     }
     for (std::size_t i = 0; i < r.kitchen.size(); ++i) {
         KitchenData& k = r.kitchen[i];
@@ -285,13 +294,21 @@ void GameManager::IdleCashCompute() {
 }
 
 void GameManager::SetCash(double cash) {
-    database->cash += cash;
+    // Saturating: no sum may turn the player's cash into infinity or NaN, which no save can hold
+    // as a number and no screen can show.
+    if (std::isnan(cash))
+        return;
+    const double limit = std::numeric_limits<double>::max();
+    database->cash = std::clamp(database->cash + cash, -limit, limit);
     RefreshCashLabels();
     onCashChange.Raise(database->cash);
 }
 
 void GameManager::SetDiamond(int diamond) {
-    database->diamond += diamond;
+    // Saturating: a large gift must not wrap around into a debt of diamonds.
+    const long long sum = static_cast<long long>(database->diamond) + diamond;
+    database->diamond = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     RefreshDiamondLabels();
 }
 

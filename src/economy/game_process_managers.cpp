@@ -1,6 +1,8 @@
 // The milestone look-ups of the level screens and the manager formulas: hire prices, the draw of
 // a new manager and the numbers, pictures and colours of its grade and skill.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "economy/game_process.h"
 #include "foundation/random_center.h"
@@ -43,11 +45,12 @@ int GameProcess::GetDiamondBonus(int nextLevel, int currentLevel, Location locat
     const auto& bonus = Bonus(location);
     if (bonus.empty() || bonus.back().level < currentLevel)
         return 0;
-    int sum = 0;
+    // Summed wide: many milestones passed at once must not wrap into a debt of diamonds.
+    long long sum = 0;
     for (const auto& b : bonus)
         if (currentLevel < b.level && b.level <= nextLevel)
             sum += b.superCash;
-    return sum;
+    return static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
 }
 
 double GameProcess::GetManagerPrice(int count, Location position) const {
@@ -83,10 +86,13 @@ ManagerProfile GameProcess::GetManagerProfile(Location location, double price, b
     p.location = location;
 
     const std::size_t start = noJunior ? 1 : 0;
-    int total = 0;
+    // The loader keeps every sum of weights inside an int; summing wide keeps a record that did
+    // not pass it from wrapping into a draw that never picks what it should.
+    long long total = 0;
     for (std::size_t i = start; i < c.experienceRate.size(); ++i)
         total += c.experienceRate[i].rate;
-    int r = random.GetIntRange(0, total);
+    int r =
+        random.GetIntRange(0, static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max())));
     for (std::size_t i = start; i < c.experienceRate.size(); ++i) {
         if (r < c.experienceRate[i].rate) {
             p.experience = c.experienceRate[i].experience;
@@ -95,7 +101,7 @@ ManagerProfile GameProcess::GetManagerProfile(Location location, double price, b
         r -= c.experienceRate[i].rate;
     }
 
-    int skillTotal = 0;
+    long long skillTotal = 0;
     bool anyPermitted = false;
     for (const auto& s : c.skillRate) {
         skillTotal += s.rate;
@@ -105,8 +111,18 @@ ManagerProfile GameProcess::GetManagerProfile(Location location, double price, b
     // never end, so such a record keeps the zero skill.
     if (!anyPermitted)
         return p;
+    // Weights beyond a draw's range (the loader refuses them): the first skill the station may
+    // carry, rather than a draw that could never land on one.
+    if (skillTotal > std::numeric_limits<int>::max()) {
+        for (const auto& s : c.skillRate)
+            if (s.rate > 0 && IsSkillPermitted(location, s.skill)) {
+                p.skill = s.skill;
+                break;
+            }
+        return p;
+    }
     for (;;) {
-        int d = random.GetIntRange(0, skillTotal);
+        int d = random.GetIntRange(0, static_cast<int>(skillTotal));
         ManagerSkill drawn = ManagerSkill::UpgradeCost;
         for (const auto& s : c.skillRate) {
             if (d < s.rate) {

@@ -21,7 +21,8 @@ void OfflinePopup::Show() {
     if (away < 0) {
         // A clock set back is no time away; it must not take cash from the player either.
         platform::LogLine(platform::LogLevel::Warning, "Offline pay: the clock went back " +
-                                                           std::to_string(-away) + " s; nothing is paid");
+                                                           std::to_string(-static_cast<long long>(away)) +
+                                                           " s; nothing is paid");
         return;
     }
     if (away == 0)

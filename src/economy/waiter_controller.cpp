@@ -55,6 +55,7 @@ platform::Task WaiterController::Transporting() {
     };
     const RestaurantProperties& props = restaurantController->restaurantProperties;
     for (;;) {
+        const std::int64_t passFrame = engine().clock().FrameCount();
         isIdle = false;
         ApplyAnimationSpeed("Run_01", walkBoost());
         totalCashTransfer = 0;
@@ -104,8 +105,13 @@ platform::Task WaiterController::Transporting() {
         while (!SceneUnits::StepToward(self.localPosition, restingPosition, step()))
             co_await platform::NextFrame{};
         const ManagerController* slot = restaurantController->managerController;
-        if (slot && slot->hasManager)
+        if (slot && slot->hasManager) {
+            // A waiter fast enough to cover every way within one step, with no cash to carry,
+            // would go round within the frame for ever; each pass takes at least a frame.
+            if (engine().clock().FrameCount() == passFrame)
+                co_await platform::NextFrame{};
             continue;
+        }
         if (figure)
             figure->Play("Idle_01", true); // the playback speed stays as it was
         isIdle = true;

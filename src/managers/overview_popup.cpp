@@ -19,12 +19,14 @@ namespace {
 constexpr float kRowHeight = 112;
 constexpr float kRowGap = 8;
 
-ManagerController* SlotFor(const ManagerProfile& p) {
+ManagerController* SlotAt(Location location, int floor) {
     GameManager* gm = GameManager::Instance();
-    switch (p.location) {
+    if (!gm)
+        return nullptr;
+    switch (location) {
     case Location::Kitchen:
-        if (p.kitchenFloor >= 0 && static_cast<std::size_t>(p.kitchenFloor) < gm->kitchenController.size())
-            return gm->kitchenController[static_cast<std::size_t>(p.kitchenFloor)]->managerController;
+        if (floor >= 0 && static_cast<std::size_t>(floor) < gm->kitchenController.size())
+            return gm->kitchenController[static_cast<std::size_t>(floor)]->managerController;
         return nullptr;
     case Location::Elevator:
         return gm->elevator ? gm->elevator->managerController : nullptr;
@@ -41,9 +43,14 @@ ManagerProfile* Manned(const ManagerController* slot) {
 
 } // namespace
 
-void OverviewItem::Initialize(ManagerProfile* target, Location where, double totalExtraction, int level) {
-    profile = target;
+ManagerProfile* OverviewItem::Profile() const {
+    return Manned(SlotAt(location, floor));
+}
+
+void OverviewItem::Initialize(Location where, int kitchenFloor, double totalExtraction, int level) {
     location = where;
+    floor = kitchenFloor;
+    const ManagerProfile* profile = Profile();
     const bool assigned = profile && profile->assign;
     if (assignLayout)
         assignLayout->SetActive(assigned);
@@ -69,12 +76,13 @@ void OverviewItem::Initialize(ManagerProfile* target, Location where, double tot
 }
 
 void OverviewItem::ManagerActivate() {
+    ManagerController* slot = SlotAt(location, floor);
+    const ManagerProfile* profile = Manned(slot);
     if (!profile || !profile->assign || profile->state != ManagerState::Ready)
         return;
     if (skillImage)
         skillImage->sprite = GameProcess::Instance()->GetManagerSkillSprite(profile->skill, false);
-    if (ManagerController* slot = SlotFor(*profile))
-        slot->ManagerActivate();
+    slot->ManagerActivate();
     Tracking::UI_Interaction("OverviewPopup", "ActiveManager");
 }
 
@@ -107,22 +115,23 @@ void OverviewPopup::Show() {
     float y = 0;
     if (elevator) {
         ManagerProfile* p = Manned(elevator->managerController);
-        AddRow(y)->Initialize(p, Location::Elevator, elevator->elevatorProperties.transportation,
+        AddRow(y)->Initialize(Location::Elevator, 0, elevator->elevatorProperties.transportation,
                               elevator->elevatorData ? elevator->elevatorData->level : 1);
         note(p);
         y += kRowHeight + kRowGap;
     }
     if (restaurant) {
         ManagerProfile* p = Manned(restaurant->managerController);
-        AddRow(y)->Initialize(p, Location::Restaurant, restaurant->restaurantProperties.transportation,
+        AddRow(y)->Initialize(Location::Restaurant, 0, restaurant->restaurantProperties.transportation,
                               restaurant->restaurantData ? restaurant->restaurantData->level : 1);
         note(p);
         y += kRowHeight + kRowGap;
     }
     double sum = 0;
-    for (KitchenController* k : *kitchen) {
+    for (std::size_t i = 0; i < kitchen->size(); ++i) {
+        KitchenController* k = (*kitchen)[i];
         ManagerProfile* p = Manned(k->managerController);
-        AddRow(y)->Initialize(p, Location::Kitchen, k->kitchenProperties.totalExtraction,
+        AddRow(y)->Initialize(Location::Kitchen, static_cast<int>(i), k->kitchenProperties.totalExtraction,
                               k->kitchenData->level);
         sum += k->kitchenProperties.totalExtraction;
         note(p);

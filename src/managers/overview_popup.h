@@ -22,7 +22,10 @@ class RestaurantController;
 
 class OverviewItem : public platform::Behaviour {
 public:
-    ManagerProfile* profile = nullptr;
+    // The row's station. A row names its station, never a manager record: a hire while the
+    // overview is open moves the roster, and a pointer into it would then read freed memory.
+    Location location = Location::Kitchen;
+    int floor = 0; // the kitchen floor of a floor's row
     platform::Text* title = nullptr;
     platform::Text* duration = nullptr;
     platform::Text* effective = nullptr;
@@ -32,9 +35,10 @@ public:
     platform::Image* avatarImage = nullptr;
     platform::GameObject* assignLayout = nullptr;
     platform::GameObject* unassignLayout = nullptr;
-    Location location = Location::Kitchen;
 
-    void Initialize(ManagerProfile* target, Location where, double totalExtraction, int level);
+    void Initialize(Location where, int kitchenFloor, double totalExtraction, int level);
+    // The manager on duty at the row's station now, or null.
+    ManagerProfile* Profile() const;
     void ManagerActivate();
 };
 

@@ -33,6 +33,16 @@ public:
     // What the last write ran into; None after one that went through. A store opened read-only
     // says ReadOnly before any write is tried, so a caller can tell the player at once.
     virtual PrefsError LastWriteError() const = 0;
+    // Copies the value under from to to, whatever kind of value it is (a store written by a tool
+    // may hold kinds the game never writes). False when from is absent or the copy failed; the
+    // default knows only texts and integers.
+    virtual bool CopyKey(const std::string& from, const std::string& to) {
+        if (std::optional<std::string> text = GetString(from))
+            return SetString(to, *text) && GetString(to) == text;
+        if (std::optional<std::int64_t> number = GetInt(from))
+            return SetInt(to, *number) && GetInt(to) == number;
+        return false;
+    }
 
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);

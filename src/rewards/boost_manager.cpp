@@ -113,7 +113,7 @@ void BoostManager::OfflineTimeCalculate() {
         // The clock was set back: no time passed as far as the timers are concerned (they would
         // otherwise grow).
         platform::LogLine(platform::LogLevel::Warning, "Boosts: the clock went back " +
-                                                           std::to_string(-elapsed) +
+                                                           std::to_string(-static_cast<long long>(elapsed)) +
                                                            " s; timers left as they are");
         elapsed = 0;
     }

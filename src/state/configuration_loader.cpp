@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "state/record_json.h"
@@ -140,10 +141,23 @@ ConfigError::ConfigError(std::string file, std::string field, const std::string&
 namespace {
 
 std::string NumberText(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e16)
+        return std::to_string(static_cast<long long>(v));
     std::ostringstream s;
     s << v;
     return s.str();
 }
+
+// Upper bounds. Every number has one, so no sum or product the formulas make of them can leave
+// its type: a balance file is authored content, but a slip of a few digits must be refused with
+// a message, not played as diamonds that wrap around.
+constexpr double kMaxAmount = 1e9;       // prices, diamonds, counts and seconds
+constexpr double kMaxStartCash = 1e15;   // cash is a double; still a number the screens can show
+constexpr double kMaxFactor = 1e6;       // multipliers, percents, speeds and times in seconds
+constexpr double kMaxLevel = 1e6;        // station levels and milestone levels
+constexpr double kMaxFloors = 1000;      // every floor is a row of the building on screen
+constexpr double kMaxRate = 1e6;         // one row's weight in a draw
+constexpr double kMaxDiamondBonus = 1e6; // diamonds of one milestone or one gift
 
 // The balance rules, each failing with the path of the field at fault.
 class Rules {
@@ -153,17 +167,23 @@ public:
     void Fail(const std::string& field, const std::string& problem) const {
         throw ConfigError(name, field, problem);
     }
-    void AtLeast(double value, double min, const std::string& field) const {
+    void AtLeast(double value, double min, const std::string& field, double max = kMaxAmount) const {
         if (!std::isfinite(value))
             Fail(field, "must be a finite number");
         if (!(value >= min))
             Fail(field, "must be >= " + NumberText(min));
+        AtMost(value, max, field);
     }
-    void Above(double value, double min, const std::string& field) const {
+    void Above(double value, double min, const std::string& field, double max = kMaxFactor) const {
         if (!std::isfinite(value))
             Fail(field, "must be a finite number");
         if (!(value > min))
             Fail(field, "must be > " + NumberText(min));
+        AtMost(value, max, field);
+    }
+    void AtMost(double value, double max, const std::string& field) const {
+        if (value > max)
+            Fail(field, "must be <= " + NumberText(max));
     }
     void NotBelowField(double value, double other, const std::string& field,
                        const std::string& otherField) const {
@@ -175,7 +195,8 @@ public:
             Fail(field, "must have at least one row");
         for (std::size_t i = 0; i < bonus.size(); ++i) {
             std::string row = record_json::Indexed(field, i);
-            AtLeast(bonus[i].superCash, 0, row + ".superCash");
+            AtLeast(bonus[i].level, 0, row + ".level", kMaxLevel);
+            AtLeast(bonus[i].superCash, 0, row + ".superCash", kMaxDiamondBonus);
             if (i > 0 && bonus[i].level <= bonus[i - 1].level)
                 Fail(row + ".level", "must be above the level of the row before (" +
                                          std::to_string(bonus[i - 1].level) + ")");
@@ -198,72 +219,75 @@ void ValidateGeneral(const Rules& rules, const Configuration& c) {
     const auto& g = c.general;
     if (g.dataName.empty())
         rules.Fail("general.dataName", "must not be empty");
-    rules.AtLeast(g.startCash, 0, "general.startCash");
+    rules.AtLeast(g.startCash, 0, "general.startCash", kMaxStartCash);
     rules.AtLeast(g.startDiamond, 0, "general.startDiamond");
-    rules.AtLeast(g.idleCashRate, 0, "general.idleCashRate");
+    rules.AtLeast(g.idleCashRate, 0, "general.idleCashRate", kMaxFactor);
     rules.AtLeast(g.minOfflineTime, 0, "general.minOfflineTime");
     rules.NotBelowField(g.maxOfflineTime, g.minOfflineTime, "general.maxOfflineTime",
                         "general.minOfflineTime");
+    rules.AtMost(g.maxOfflineTime, kMaxAmount, "general.maxOfflineTime");
     rules.AtLeast(g.baseInstantCoin, 0, "general.baseInstantCoin");
     rules.AtLeast(g.instantCoinTime, 0, "general.instantCoinTime");
 
     const auto& b = c.boost;
-    rules.Above(b.boostIncomeDuration, 0, "boost.boostIncomeDuration");
-    rules.AtLeast(b.boostIncomeEffective, 1, "boost.boostIncomeEffective");
+    rules.Above(b.boostIncomeDuration, 0, "boost.boostIncomeDuration", kMaxAmount);
+    rules.AtLeast(b.boostIncomeEffective, 1, "boost.boostIncomeEffective", kMaxFactor);
     rules.NotBelowField(b.boostIncomeMaxDuration, b.boostIncomeDuration, "boost.boostIncomeMaxDuration",
                         "boost.boostIncomeDuration");
-    rules.AtLeast(b.onlineBoostEffective, 1, "boost.onlineBoostEffective");
-    rules.AtLeast(b.offlineBoostEffective, 1, "boost.offlineBoostEffective");
+    rules.AtMost(b.boostIncomeMaxDuration, kMaxAmount, "boost.boostIncomeMaxDuration");
+    rules.AtLeast(b.onlineBoostEffective, 1, "boost.onlineBoostEffective", kMaxFactor);
+    rules.AtLeast(b.offlineBoostEffective, 1, "boost.offlineBoostEffective", kMaxFactor);
 
     const auto& f = c.freeCash;
-    rules.AtLeast(f.diamondBonus, 0, "freeCash.diamondBonus");
+    rules.AtLeast(f.diamondBonus, 0, "freeCash.diamondBonus", kMaxDiamondBonus);
     rules.AtLeast(f.watchAdLimited, 0, "freeCash.watchAdLimited");
     rules.AtLeast(f.cooldownPerAds, 0, "freeCash.cooldownPerAds");
 }
 
 void ValidateStations(const Rules& rules, const Configuration& c) {
     const auto& k = c.kitchen;
-    rules.AtLeast(k.maxLevel, 2, "kitchen.maxLevel");
-    rules.AtLeast(k.maxFloor, 1, "kitchen.maxFloor");
-    rules.Above(k.barrierStep, 0, "kitchen.barrierStep");
-    rules.Above(k.baseUnlockPrice, 0, "kitchen.baseUnlockPrice");
+    rules.AtLeast(k.maxLevel, 2, "kitchen.maxLevel", kMaxLevel);
+    rules.AtLeast(k.maxFloor, 1, "kitchen.maxFloor", kMaxFloors);
+    rules.Above(k.barrierStep, 0, "kitchen.barrierStep", kMaxFloors);
+    rules.Above(k.baseUnlockPrice, 0, "kitchen.baseUnlockPrice", kMaxAmount);
     rules.AtLeast(k.baseManagerPrice, 0, "kitchen.baseManagerPrice");
     rules.AtLeast(k.minSuperCashUnlock, 0, "kitchen.minSuperCashUnlock");
     rules.NotBelowField(k.maxSuperCashUnlock, k.minSuperCashUnlock, "kitchen.maxSuperCashUnlock",
                         "kitchen.minSuperCashUnlock");
+    rules.AtMost(k.maxSuperCashUnlock, kMaxAmount, "kitchen.maxSuperCashUnlock");
     rules.Above(k.baseCookingTime, 0, "kitchen.baseCookingTime");
     rules.Above(k.baseWalkingSpeed, 0, "kitchen.baseWalkingSpeed");
     rules.Above(k.hireManagerFactor, 0, "kitchen.hireManagerFactor");
     rules.Above(k.unlockPriceFactor, 0, "kitchen.unlockPriceFactor");
     rules.Above(k.upgradePriceFactor, 0, "kitchen.upgradePriceFactor");
-    rules.AtLeast(k.upgradeBonusFactor, 0, "kitchen.upgradeBonusFactor");
+    rules.AtLeast(k.upgradeBonusFactor, 0, "kitchen.upgradeBonusFactor", kMaxFactor);
     rules.Above(k.unlockBarrierFactor, 0, "kitchen.unlockBarrierFactor");
     rules.Above(k.transporterCapacityFactor, 0, "kitchen.transporterCapacityFactor");
     rules.Milestones(k.bonus, "kitchen.bonus");
 
     const auto& e = c.elevator;
-    rules.AtLeast(e.maxLevel, 2, "elevator.maxLevel");
+    rules.AtLeast(e.maxLevel, 2, "elevator.maxLevel", kMaxLevel);
     rules.AtLeast(e.baseManagerPrice, 0, "elevator.baseManagerPrice");
-    rules.Above(e.baseUpgradePrice, 0, "elevator.baseUpgradePrice");
+    rules.Above(e.baseUpgradePrice, 0, "elevator.baseUpgradePrice", kMaxAmount);
     rules.Above(e.loadFactor, -100, "elevator.loadFactor");
     rules.Above(e.baseLoadingTime, 0, "elevator.baseLoadingTime");
     rules.Above(e.baseMovementSpeed, 0, "elevator.baseMovementSpeed");
     rules.Above(e.hireManagerFactor, 0, "elevator.hireManagerFactor");
     rules.Above(e.upgradePriceFactor, 0, "elevator.upgradePriceFactor");
-    rules.AtLeast(e.movementSpeedFactor, 0, "elevator.movementSpeedFactor");
-    rules.AtLeast(e.upgradeLoadBonusFactor, 0, "elevator.upgradeLoadBonusFactor");
+    rules.AtLeast(e.movementSpeedFactor, 0, "elevator.movementSpeedFactor", kMaxFactor);
+    rules.AtLeast(e.upgradeLoadBonusFactor, 0, "elevator.upgradeLoadBonusFactor", kMaxFactor);
     rules.Milestones(e.bonus, "elevator.bonus");
 
     const auto& r = c.restaurant;
-    rules.AtLeast(r.maxLevel, 2, "restaurant.maxLevel");
+    rules.AtLeast(r.maxLevel, 2, "restaurant.maxLevel", kMaxLevel);
     rules.AtLeast(r.baseManagerPrice, 0, "restaurant.baseManagerPrice");
-    rules.Above(r.baseUpgradePrice, 0, "restaurant.baseUpgradePrice");
+    rules.Above(r.baseUpgradePrice, 0, "restaurant.baseUpgradePrice", kMaxAmount);
     rules.Above(r.baseLoadingTime, 0, "restaurant.baseLoadingTime");
     rules.Above(r.baseWalkingSpeed, 0, "restaurant.baseWalkingSpeed");
     rules.Above(r.loadFactor, 0, "restaurant.loadFactor");
     rules.Above(r.hireManagerFactor, 0, "restaurant.hireManagerFactor");
     rules.Above(r.upgradePriceFactor, 0, "restaurant.upgradePriceFactor");
-    rules.AtLeast(r.upgradeLoadBonusFactor, 0, "restaurant.upgradeLoadBonusFactor");
+    rules.AtLeast(r.upgradeLoadBonusFactor, 0, "restaurant.upgradeLoadBonusFactor", kMaxFactor);
     rules.Milestones(r.bonus, "restaurant.bonus");
 }
 
@@ -276,15 +300,23 @@ void ValidateBarriers(const Rules& rules, const Configuration& c) {
                                   std::to_string(c.barrier.size()));
     for (std::size_t i = 0; i < c.barrier.size(); ++i) {
         std::string row = record_json::Indexed("barrier", i);
-        rules.Above(c.barrier[i].unlockDuration, 0, row + ".unlockDuration");
-        rules.AtLeast(c.barrier[i].diamondToUnlock, 0, row + ".diamondToUnlock");
-        rules.Above(c.barrier[i].reduceProcessTime, 0, row + ".reduceProcessTime");
+        rules.Above(c.barrier[i].unlockDuration, 0, row + ".unlockDuration", kMaxAmount);
+        rules.AtLeast(c.barrier[i].diamondToUnlock, 0, row + ".diamondToUnlock", kMaxDiamondBonus);
+        rules.Above(c.barrier[i].reduceProcessTime, 0, row + ".reduceProcessTime", kMaxAmount);
     }
 }
 
 void ValidateManagers(const Rules& rules, const Configuration& c) {
-    for (std::size_t i = 0; i < c.skillRate.size(); ++i)
-        rules.AtLeast(c.skillRate[i].rate, 0, record_json::Indexed("skillRate", i) + ".rate");
+    // A draw picks a number below the sum of the weights, which must fit the draw's int.
+    long long skillTotal = 0;
+    for (std::size_t i = 0; i < c.skillRate.size(); ++i) {
+        rules.AtLeast(c.skillRate[i].rate, 0, record_json::Indexed("skillRate", i) + ".rate", kMaxRate);
+        skillTotal += c.skillRate[i].rate;
+    }
+    if (skillTotal > std::numeric_limits<int>::max())
+        rules.Fail("skillRate", "rates must add up to at most " +
+                                    std::to_string(std::numeric_limits<int>::max()) + " (they add up to " +
+                                    std::to_string(skillTotal) + ")");
     // A hire redraws until the skill suits the station, so every kind of station needs a skill
     // it may carry with a positive weight, or the draw would never end.
     for (int l = 0; l < kLocationCount; ++l) {
@@ -308,12 +340,19 @@ void ValidateManagers(const Rules& rules, const Configuration& c) {
         rules.Fail("experienceRate", "must have at least one row");
     if (c.experienceRate[0].experience != Experience::Junior)
         rules.Fail("experienceRate[0].experience", "must be Junior (0): a hire by advert skips this row");
-    int afterFirst = 0;
+    long long afterFirst = 0;
+    long long experienceTotal = 0;
     for (std::size_t i = 0; i < c.experienceRate.size(); ++i) {
-        rules.AtLeast(c.experienceRate[i].rate, 0, record_json::Indexed("experienceRate", i) + ".rate");
+        rules.AtLeast(c.experienceRate[i].rate, 0, record_json::Indexed("experienceRate", i) + ".rate",
+                      kMaxRate);
+        experienceTotal += c.experienceRate[i].rate;
         if (i > 0)
             afterFirst += c.experienceRate[i].rate;
     }
+    if (experienceTotal > std::numeric_limits<int>::max())
+        rules.Fail("experienceRate", "rates must add up to at most " +
+                                         std::to_string(std::numeric_limits<int>::max()) +
+                                         " (they add up to " + std::to_string(experienceTotal) + ")");
     if (afterFirst <= 0)
         rules.Fail("experienceRate",
                    "needs a row after the first with rate > 0: a hire by advert draws from those");
@@ -327,10 +366,10 @@ void ValidateManagers(const Rules& rules, const Configuration& c) {
             if (row.effective > 99)
                 rules.Fail(at + ".effective", "must be <= 99 (percent off upgrade prices)");
         } else {
-            rules.AtLeast(row.effective, 1, at + ".effective");
+            rules.AtLeast(row.effective, 1, at + ".effective", kMaxFactor);
         }
         rules.AtLeast(row.cooldown, 0, at + ".cooldown");
-        rules.Above(row.remaining, 0, at + ".remaining");
+        rules.Above(row.remaining, 0, at + ".remaining", kMaxAmount);
     }
     // Every skill and grade that a draw can produce needs its row.
     for (const auto& skill : c.skillRate) {

@@ -80,13 +80,10 @@ DatabaseStore::Loaded DatabaseStore::Load(const std::function<Database()>& newGa
         problem = "the stored value is not a text";
     }
 
-    // Copy the unreadable value aside before anything overwrites it.
+    // Copy the unreadable value aside before anything overwrites it, whatever kind of value it
+    // is (a tool or damage may leave a BLOB or a REAL): the player's progress may be in there.
     std::string aside = CorruptKey(nowText);
-    bool kept = false;
-    if (text)
-        kept = prefs.SetString(aside, *text);
-    else if (std::optional<std::int64_t> number = prefs.GetInt(key))
-        kept = prefs.SetInt(aside, *number);
+    const bool kept = prefs.CopyKey(key, aside);
     LogError(
         "The saved game under \"" + key + "\" cannot be read (" + problem + "); " +
         (kept ? "it is kept under \"" + aside + "\"" : "it could not be copied aside and stays where it is"));

@@ -264,7 +264,19 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(db.Current().kitchen[0].floor, 0);
                        EXPECT_EQ(s.LabelAt("Kitchen_0/FloorNumber/Value"), "1");
                    },
-                   "carries the number"}),
+                   "carries the number"},
+        RepairCase{"MoreFloorsThanAKitchenHas",
+                   [](Database& db) {
+                       db.Current().kitchen.clear();
+                       for (int i = 0; i < 5000; ++i)
+                           db.Current().kitchen.push_back(StationScene::FloorRecord(i));
+                   },
+                   [](StationScene& s, Database& db) {
+                       ASSERT_EQ(db.Current().kitchen.size(), 10u); // the fixture's maxFloor
+                       EXPECT_EQ(db.Current().kitchen.back().floor, 9);
+                       EXPECT_EQ(s.LabelAt("Kitchen_9/FloorNumber/Value"), "10");
+                   },
+                   "the floors above are dropped"}),
     [](const ::testing::TestParamInfo<RepairCase>& p) { return p.param.name; });
 
 // ---- tutorial steps 2 to 5 ----------------------------------------------------------------------

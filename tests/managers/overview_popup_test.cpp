@@ -60,3 +60,38 @@ TEST_F(Overview, ActivateAllStartsOnlyTheReadyManagersOnDuty) {
 }
 
 } // namespace
+
+namespace {
+
+// A hire while the overview is open grows the roster, which may move it; the rows must still
+// reach the managers through their stations, and each row's Activate starts its own station's.
+class OverviewDuringAHire : public Overview, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OverviewDuringAHire, RowsStillReachTheManagersOnDuty) {
+    const bool all = GetParam();
+    Database save = Save(1, 1e9);
+    save.Current().profile = {Manager(Location::Kitchen, ManagerSkill::CookingSpeed, true, 0)};
+    save.Current().profile.shrink_to_fit(); // the next hire must move the roster
+    StartGame(save);
+    ASSERT_TRUE(Tap(std::string(kContent) + "Elevator/Manager"));
+    ASSERT_TRUE(Tap("UI/OverviewButton"));
+    const ManagerProfile* before = Roster().data();
+    ASSERT_TRUE(Tap(std::string(kScreen) + "Hire")); // the screen below, still open
+    ASSERT_EQ(Roster().size(), 2u);
+    ASSERT_NE(Roster().data(), before);
+
+    ASSERT_TRUE(Tap(all ? std::string(kPanel) + "ActivateAll" : Row(2) + "Assigned/Activate"));
+    EXPECT_EQ(Roster()[0].state, ManagerState::Boosting);
+    EXPECT_EQ(Gm()->kitchenController[0]->boostController->cookingSpeedBoost, 3.0f);
+    // The new elevator manager was not on duty when the rows were made; Activate-all reaches it
+    // through its station's row all the same, a single floor row does not.
+    EXPECT_EQ(Roster()[1].state, all ? ManagerState::Boosting : ManagerState::Ready);
+    EXPECT_TRUE(SlotsPointIntoTheRoster());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OverviewDuringAHire, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("ActivateAll") : std::string("OneRow");
+                         });
+
+} // namespace

@@ -175,6 +175,25 @@ TEST_F(OfflineTest, TheClockSetBackOnResumePaysNothing) {
     EXPECT_TRUE(Logged("clock went back"));
 }
 
+// A stamp further ahead than an int of seconds can say (a century here) counts as the farthest
+// time back; the three places that report it must not negate that farthest int.
+TEST_F(OfflineTest, AStampACenturyAheadIsTheClockSetBackAsFarAsItGoes) {
+    Database save = NewGame();
+    save.Current().idleCash = 10;
+    save.Current().boost.boostRemaining = 100;
+    save.Current().boost.boosts = {{1800, 2, 50}};
+    for (int i = 0; i < config.kitchen.barrierStep; ++i)
+        save.Current().kitchen.push_back(KitchenData{1, i, 0});
+    save.Current().barrier = BarrierData{BarrierState::Process, 100, config.kitchen.barrierStep};
+    StartGame(save, -100 * 365.25 * 86400);
+    EXPECT_FALSE(Shown(kPopup));
+    EXPECT_EQ(Screen().offlineCashGain, 0);
+    EXPECT_TRUE(Logged("Offline pay: the clock went back 2147483648 s"));
+    EXPECT_TRUE(Logged("Boosts: the clock went back 2147483648 s"));
+    EXPECT_TRUE(Logged("Barrier: the clock went back 2147483648 s"));
+    EXPECT_GT(Db().Current().boost.boostRemaining, 90) << "charged for time that did not pass";
+}
+
 TEST_F(OfflineTest, AQuitLosesAnUncollectedReward) {
     Open(10, 3600, {}, 0, 0, 500);
     Restart(30);

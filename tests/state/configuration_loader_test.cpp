@@ -218,7 +218,34 @@ INSTANTIATE_TEST_SUITE_P(
                        for (std::size_t i = 1; i < j["experienceRate"].size(); ++i)
                            j["experienceRate"][i]["rate"] = 0;
                    },
-                   "experienceRate", "needs a row after the first with rate > 0"}),
+                   "experienceRate", "needs a row after the first with rate > 0"},
+        // Upper bounds: no number may be so large that the sums and products made of it leave
+        // their type (the milestone diamonds of a save wrapped to -2147483624 that way).
+        BrokenCase{"MilestoneDiamondsAtIntMax",
+                   [](Json& j) { Set(j, "/restaurant/bonus/0/superCash", 2147483647); },
+                   "restaurant.bonus[0].superCash", "must be <= 1000000"},
+        BrokenCase{"MilestoneLevelBelowZero",
+                   [](Json& j) { Set(j, "/kitchen/bonus/0/level", -2147483647 - 1); },
+                   "kitchen.bonus[0].level", "must be >= 0"},
+        BrokenCase{"StartCashBeyondAnyScreen", [](Json& j) { Set(j, "/general/startCash", 1e300); },
+                   "general.startCash", "must be <= 1000000000000000"},
+        BrokenCase{"MoreFloorsThanABuildingShows", [](Json& j) { Set(j, "/kitchen/maxFloor", 100000); },
+                   "kitchen.maxFloor", "must be <= 1000"},
+        BrokenCase{"ElevatorSpeedGrowthBeyondAnyUse",
+                   [](Json& j) { Set(j, "/elevator/movementSpeedFactor", 1e7); },
+                   "elevator.movementSpeedFactor", "must be <= 1000000"},
+        BrokenCase{"SkillRateAtIntMax", [](Json& j) { Set(j, "/skillRate/1/rate", 2147483647); },
+                   "skillRate[1].rate", "must be <= 1000000"},
+        BrokenCase{"ExperienceRateAtIntMax", [](Json& j) { Set(j, "/experienceRate/1/rate", 2147483647); },
+                   "experienceRate[1].rate", "must be <= 1000000"},
+        BrokenCase{"SkillRatesAddingUpBeyondADraw",
+                   [](Json& j) {
+                       Json row = j["skillRate"][0];
+                       row["rate"] = 1000000;
+                       for (int i = 0; i < 2200; ++i)
+                           j["skillRate"].push_back(row);
+                   },
+                   "skillRate", "rates must add up to at most 2147483647"}),
     [](const testing::TestParamInfo<BrokenCase>& row) { return std::string(row.param.name); });
 
 // Faults of the file as a whole name the file alone.

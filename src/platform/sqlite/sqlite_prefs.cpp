@@ -92,6 +92,16 @@ public:
         return Wrote(Step(upsertStmt, "write", key));
     }
 
+    // Inside the database, so a BLOB or a REAL goes across as it is.
+    bool CopyKey(const std::string& from, const std::string& to) override {
+        if (!ReadyToWrite(to))
+            return false;
+        StatementUse use(copyStmt);
+        BindKey(copyStmt, from);
+        sqlite3_bind_text64(copyStmt, 2, to.data(), to.size(), SQLITE_STATIC, SQLITE_UTF8);
+        return Wrote(Step(copyStmt, "copy", from)) && sqlite3_changes(db) == 1;
+    }
+
     bool DeleteKey(const std::string& key) override {
         if (!ReadyToWrite(key))
             return false;
@@ -167,6 +177,8 @@ private:
         upsertStmt = Prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
                              "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         deleteStmt = Prepare("DELETE FROM prefs WHERE key = ?1");
+        copyStmt = Prepare("INSERT INTO prefs (key, value) SELECT ?2, value FROM prefs WHERE key = ?1 "
+                           "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
         readOnlyOpen = sqlite3_db_readonly(db, "main") == 1;
         lastError = readOnlyOpen ? PrefsError::ReadOnly : PrefsError::None;
     }
@@ -175,7 +187,8 @@ private:
         sqlite3_finalize(selectStmt);
         sqlite3_finalize(upsertStmt);
         sqlite3_finalize(deleteStmt);
-        selectStmt = upsertStmt = deleteStmt = nullptr;
+        sqlite3_finalize(copyStmt);
+        selectStmt = upsertStmt = deleteStmt = copyStmt = nullptr;
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
@@ -296,6 +309,7 @@ private:
     sqlite3_stmt* selectStmt = nullptr;
     sqlite3_stmt* upsertStmt = nullptr;
     sqlite3_stmt* deleteStmt = nullptr;
+    sqlite3_stmt* copyStmt = nullptr;
 };
 
 } // namespace
