@@ -51,6 +51,10 @@ std::size_t WriteGeneral(double value, char* out) {
     // Whole numbers below the exponent threshold are exact as integers: the common case of cash.
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
         return WriteInteger(static_cast<long long>(value), out);
+    // Rounded to 15 digits, the very largest values would lie beyond the double range and read
+    // back as infinite; they take the largest 15-digit value below instead.
+    if (std::fabs(value) > 1.79769313486231e308)
+        return WriteWord(value > 0 ? "1.79769313486231E+308" : "-1.79769313486231E+308", out);
     // %.15g rounds to 15 significant digits and drops trailing zeros; when a text of 15 digits or
     // fewer reads back as the value, that rounding is that text, so this is the shortest form.
     const auto result = std::to_chars(out, out + kNumberTextMax, value, std::chars_format::general, 15);

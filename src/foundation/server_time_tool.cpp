@@ -50,7 +50,8 @@ platform::LocalDateTime ServerTimeTool::TimeSpanToDateTime(long long seconds) {
 
 platform::LocalDateTime ServerTimeTool::ServerTimeToLocalDateTime() {
     using namespace std::chrono;
-    const auto moment = sys_seconds(seconds(static_cast<long long>(std::floor(ServerTimeSpanSeconds()))));
+    const auto moment =
+        sys_seconds(seconds(static_cast<long long>(platform::CalendarSeconds(ServerTimeSpanSeconds()))));
     const auto day = floor<days>(moment);
     const year_month_day date(day);
     const hh_mm_ss time(moment - day);

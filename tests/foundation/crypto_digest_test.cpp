@@ -46,7 +46,10 @@ TEST(Base64, TextIsEncodedAsUtf8) {
 }
 
 TEST(Base64, MalformedTextRaises) {
-    const char* bad[] = {"Zg=", "Z===", "Zm9v!A==", "Zm 9v", "=Zm9", "Zg==Zg==", "Zm9", "Zm9v\n", "Zm=v"};
+    // The last three carry bits before their padding that no byte takes ("Zh==" would decode as
+    // "Zg==" does, "Zm9=" as "Zm8=").
+    const char* bad[] = {"Zg=", "Z===",   "Zm9v!A==", "Zm 9v", "=Zm9", "Zg==Zg==",
+                         "Zm9", "Zm9v\n", "Zm=v",     "Zh==",  "Zm9=", "SGVsbG8gV29ybGR="};
     for (const char* text : bad)
         EXPECT_THROW(Base64Decode(text), CryptoError) << text;
 }

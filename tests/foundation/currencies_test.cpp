@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/culture_converter.h"
 #include "foundation/game_utilities.h"
 #include "foundation/number_text.h"
 #include "foundation/round_half_even.h"
@@ -79,7 +80,12 @@ TEST(GeneralFormat, ShortestTextOfAtMostFifteenDigitsWithExponentFromTenToTheFif
         {1.5e15, "1.5E+15"},
         {1e15 + 0.5, "1E+15"},
         {-1e20, "-1E+20"},
-        {1.7976931348623157e308, "1.79769313486232E+308"},
+        // Rounded to 15 digits these would lie beyond the double range and read back as infinite.
+        {1.7976931348623157e308, "1.79769313486231E+308"},
+        {-1.7976931348623157e308, "-1.79769313486231E+308"},
+        {1.797693134862315e308, "1.79769313486231E+308"},
+        {1.79769313486231e308, "1.79769313486231E+308"},
+        {1.79769313486229e308, "1.79769313486229E+308"},
         {0.0001, "0.0001"},
         {0.00001, "1E-05"},
         {-0.0, "0"},
@@ -88,8 +94,11 @@ TEST(GeneralFormat, ShortestTextOfAtMostFifteenDigitsWithExponentFromTenToTheFif
         {std::numeric_limits<double>::infinity(), "Infinity"},
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
     };
-    for (const TextCase& c : cases)
+    for (const TextCase& c : cases) {
         EXPECT_EQ(FormatGeneral(c.value), c.text) << c.text;
+        if (std::isfinite(c.value))
+            EXPECT_TRUE(std::isfinite(CultureConverter::ToDouble(FormatGeneral(c.value)))) << c.text;
+    }
 }
 
 TEST(FixedFormat, RoundsTheFifteenDigitFormHalfAwayFromZero) {
@@ -173,7 +182,7 @@ TEST(CurrenciesConvert, TheLadderOfThirtySuffixes) {
 TEST(CurrenciesConvert, ReusedTextHoldsOnlyTheLatestFigure) {
     Currencies::Text text;
     Currencies::Convert(-1.7976931348623157e308, text);
-    EXPECT_EQ(text.View(), "-1.79769313486232E+308");
+    EXPECT_EQ(text.View(), "-1.79769313486231E+308");
     Currencies::Convert(1000, text);
     EXPECT_EQ(text.View(), "1K");
     EXPECT_STREQ(text.c_str(), "1K");

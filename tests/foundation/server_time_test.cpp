@@ -1,9 +1,12 @@
 // Server time on the real-time clock, and day counting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "foundation/helper_funcs_date.h"
 #include "foundation/server_time_tool.h"
@@ -124,6 +127,31 @@ TEST_F(ServerTimeTest, DateTimesLocalForACountUtcForServerTime) {
     EXPECT_EQ(utc.second, 3);
     EXPECT_EQ(utc.dayOfWeek, 4); // a Thursday
     EXPECT_EQ(utc.dayOfYear, 66);
+}
+
+// Numbers of seconds no calendar holds (NaN, the infinities, beyond 2^63) are taken to the nearest
+// day the calendar texts can show instead of being cast, which is undefined for them.
+TEST_F(ServerTimeTest, SecondsBeyondTheCalendarStayOnIt) {
+    struct Case {
+        double seconds;
+        int year;
+    } const cases[] = {{std::nan(""), 1970},
+                       {1e300, 9999},
+                       {-1e300, 1},
+                       {9.3e18, 9999},
+                       {std::numeric_limits<double>::infinity(), 9999},
+                       {-std::numeric_limits<double>::infinity(), 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ToLocal(c.seconds).year, c.year) << c.seconds;
+        const std::string text = platform::FormatDateTime(c.seconds);
+        EXPECT_TRUE(platform::ParseDateTime(text).has_value()) << text;
+        ServerTimeTool::Set(c.seconds);
+        const platform::LocalDateTime utc = ServerTimeTool::ServerTimeToLocalDateTime();
+        EXPECT_GE(utc.year, 1) << c.seconds;
+        EXPECT_LE(utc.year, 9999) << c.seconds;
+    }
+    EXPECT_EQ(ServerTimeTool::TimeSpanToDateTime(std::numeric_limits<long long>::max()).year, 9999);
+    EXPECT_EQ(ServerTimeTool::TimeSpanToDateTime(std::numeric_limits<long long>::min()).year, 1);
 }
 
 using DayTest = ZonedClockTest;

@@ -69,6 +69,11 @@ Bytes Base64Decode(std::string_view text) {
             }
             v = (v << 6) | static_cast<std::uint32_t>(s);
         }
+        // The bits of the last symbol that no byte takes must be zero: otherwise two texts would
+        // decode to the same bytes and the text could not be the one the bytes encode to.
+        if ((symbols == 2 && (v & 0xFFFF) != 0) || (symbols == 3 && (v & 0xFF) != 0))
+            throw CryptoError("Base64 text has stray bits before its padding at position " +
+                              std::to_string(i + symbols - 1));
         out.push_back(static_cast<std::uint8_t>(v >> 16));
         if (symbols > 2)
             out.push_back(static_cast<std::uint8_t>(v >> 8));
