@@ -1,7 +1,17 @@
 # One place for the flags every target of ours gets: warnings, and the sanitizers when asked.
 function(kt_target_flags target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
-    if(KT_SANITIZE)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                                 -Wno-missing-field-initializers)
+    endif()
+    if(KT_FUZZ)
+        # Coverage for the fuzzer and both sanitizers in every library a target links.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    elseif(KT_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -34,7 +44,9 @@ function(kt_test name)
                                                KT_BINARY_DIR="${PROJECT_BINARY_DIR}")
     kt_target_flags(${name})
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Names without the printed parameter values: those are byte dumps for records, which change
+    # from build to build; every parameterised suite names its rows instead.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # kt_bench(name SOURCES ... DEPS ...): a Google Benchmark program.

@@ -7,6 +7,7 @@
 namespace {
 
 struct BadArgs {
+    const char* name;
     std::vector<std::string> args;
     std::string mentions;
 };
@@ -21,14 +22,18 @@ TEST_P(CommandLineRefuses, WithAMessageNamingTheOption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefuses,
-    ::testing::Values(BadArgs{{"--bogus"}, "--bogus"}, BadArgs{{"--seconds"}, "--seconds"},
-                      BadArgs{{"--seconds", "-1"}, "-1"}, BadArgs{{"--seconds", "5x"}, "5x"},
-                      BadArgs{{"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
-                      BadArgs{{"--start-time", "10.05.2026 12:00"}, "--start-time"},
-                      BadArgs{{"--data-dir"}, "--data-dir"},
-                      BadArgs{{"--data-dir", ""}, "--data-dir needs a folder"},
-                      BadArgs{{"--headless"}, "--headless needs --seconds or --script"},
-                      BadArgs{{"--headless", "--data-dir", "D"}, "--seconds or --script"}));
+    ::testing::Values(
+        BadArgs{"UnknownOption", {"--bogus"}, "--bogus"},
+        BadArgs{"SecondsWithoutValue", {"--seconds"}, "--seconds"},
+        BadArgs{"NegativeSeconds", {"--seconds", "-1"}, "-1"},
+        BadArgs{"SecondsNotANumber", {"--seconds", "5x"}, "5x"},
+        BadArgs{"StartTimeImpossible", {"--start-time", "2026-13-01 00:00:00"}, "--start-time"},
+        BadArgs{"StartTimeOtherForm", {"--start-time", "10.05.2026 12:00"}, "--start-time"},
+        BadArgs{"DataDirWithoutValue", {"--data-dir"}, "--data-dir"},
+        BadArgs{"EmptyDataDir", {"--data-dir", ""}, "--data-dir needs a folder"},
+        BadArgs{"HeadlessWithoutAnEnd", {"--headless"}, "--headless needs --seconds or --script"},
+        BadArgs{"HeadlessWithADataDirOnly", {"--headless", "--data-dir", "D"}, "--seconds or --script"}),
+    [](const ::testing::TestParamInfo<BadArgs>& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, AHeadlessRunNeedsAnEnd) {
     std::string error;

@@ -4,6 +4,7 @@
 
 #include "foundation/crypto/aes_utils.h"
 #include "foundation/crypto/zip_compress.h"
+#include "foundation/server_time_tool.h"
 #include "net/charge_requests.h"
 #include "net/signing_fixture.h"
 #include "platform/http.h"
@@ -217,6 +218,29 @@ TEST_F(SigningTest, EncryptedEnvelopeOpensToTheSignedJsonBody) {
     EXPECT_EQ(r->encryptSignature, "encrypted=" + encrypted + "&timestamp=" + kSignStamp + "test-key");
     EXPECT_EQ(envelope["signature"], r->encryptSignatured);
     EXPECT_EQ(r->GenEncryptSignature("QUJD", 1778414400), "42fb529ecbfbb756a52b34a1268dbccb43bfe9cd");
+}
+
+// The envelope carries the stamp its inner body was signed with: the server clock's when the body
+// is built. On a frozen clock where the device and the server agree, any clock would pass; here
+// the server runs ahead of the device and the clock moves between making and sending.
+TEST_F(SigningTest, EnvelopeStampIsTheServerTimeWhenTheBodyIsBuilt) {
+    ServerTimeTool::Set(kSignStart + 5000);
+    auto r = Example();
+    r->UseEncrypt();
+    clock->Advance(30);
+    const long long expected = static_cast<long long>(kSignStart) + 5030;
+    ASSERT_NE(static_cast<long long>(clock->UnixTime()), expected) << "the device must disagree";
+
+    const ordered_json envelope = ordered_json::parse(r->GenEncryptedPostData());
+    ASSERT_TRUE(envelope["timestamp"].is_number_integer());
+    EXPECT_EQ(envelope["timestamp"].get<long long>(), expected);
+    const auto inner =
+        AESUtils::AESDecrypt(functions->messageEncryptKey,
+                             ToBytes(HelperFuncs::ZipDecompress(envelope["encrypted"].get<std::string>())));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(ordered_json::parse(*inner)["timestamp"], std::to_string(expected));
+    EXPECT_EQ(r->encryptSignature, "encrypted=" + envelope["encrypted"].get<std::string>() +
+                                       "&timestamp=" + std::to_string(expected) + "test-key");
 }
 
 TEST_F(SigningTest, TimezoneIsTheWholeHourPartOfTheOffsetWorkedOutOnce) {

@@ -102,8 +102,12 @@ TEST_F(BarrierTest, TheRoadThroughTwoBarriers) {
     RunSeconds(10.5);
     EXPECT_EQ(Label(B("Disable/Sign/Process/Bar/Remaining")), "10s");
     EXPECT_EQ(Label(B("Disable/Sign/Process/Finish/Value")), "15");
-    RunSeconds(11);
-    ASSERT_TRUE(Shown(B("Disable/Sign/Unlocked")));
+    // Pinned to the frame: a removal one frame longer or shorter than its 20 s fails here.
+    RunFrames(20 * 60 - 630 - 1);
+    EXPECT_TRUE(Shown(B("Disable/Sign/Process"))) << "done before its 20 s";
+    EXPECT_EQ(Label(B("Disable/Sign/Process/Bar/Remaining")), "1s");
+    RunFrames(1);
+    ASSERT_TRUE(Shown(B("Disable/Sign/Unlocked"))) << "not done at its 20 s";
     EXPECT_EQ(Saved().nextBarrierFloor, 10);
     EXPECT_FALSE(Shown(kRating));
 

@@ -70,8 +70,12 @@ void PushWindow(Uint8 event) {
 
 TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
     std::string why;
-    if (!HasDisplay(&why))
+    if (!HasDisplay(&why)) {
+        // Under xvfb-run the display must come up; elsewhere there may be none.
+        if (std::getenv("KT_REQUIRE_DISPLAY"))
+            FAIL() << "the display did not come up: " << why;
         GTEST_SKIP() << why;
+    }
 
     VirtualClock clock;
     Engine engine(clock);

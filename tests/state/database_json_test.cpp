@@ -7,6 +7,8 @@
 #include <random>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "state/configuration_loader.h"
@@ -162,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(Values, DoubleRoundTrip,
                          testing::Values(1e15 + 0.5, 1e300, 1.7976931348623157e308, 3.3e303, 0.1, 1.0 / 3.0,
                                          123456789.123456789, 9007199254740993.0, 4.9406564584124654e-324,
                                          -0.0, -2.5e-7, 0.0, std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity()));
+                                         -std::numeric_limits<double>::infinity()),
+                         // The value's bits: a name that stays the same build after build.
+                         [](const testing::TestParamInfo<double>& row) {
+                             char name[24];
+                             std::snprintf(
+                                 name, sizeof name, "Bits%016llx",
+                                 static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(row.param)));
+                             return std::string(name);
+                         });
 
 TEST(DatabaseJson, NotANumberComesBack) {
     Database d;

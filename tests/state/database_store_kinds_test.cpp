@@ -60,7 +60,7 @@ protected:
 
     Database Load(platform::Prefs& prefs) {
         DatabaseStore store(prefs, kKey);
-        return store.Load([this] { return NewDatabase(configuration, 14321, kNow); }, kNow);
+        return store.Load([this] { return NewDatabase(configuration, 14321, kNow); }, kNow).database;
     }
 
     Configuration configuration;
@@ -106,11 +106,12 @@ public:
         return inner->GetString(key);
     }
     std::optional<std::int64_t> GetInt(const std::string& key) const override { return inner->GetInt(key); }
-    void SetString(const std::string& key, const std::string& value) override {
-        inner->SetString(key, value);
+    bool SetString(const std::string& key, const std::string& value) override {
+        return inner->SetString(key, value);
     }
-    void SetInt(const std::string& key, std::int64_t value) override { inner->SetInt(key, value); }
-    void DeleteKey(const std::string& key) override { inner->DeleteKey(key); }
+    bool SetInt(const std::string& key, std::int64_t value) override { return inner->SetInt(key, value); }
+    bool DeleteKey(const std::string& key) override { return inner->DeleteKey(key); }
+    platform::PrefsError LastWriteError() const override { return inner->LastWriteError(); }
     bool CopyKey(const std::string&, const std::string&) override { return false; }
 
 private:
@@ -123,8 +124,12 @@ TEST_F(StoredKinds, ASaveThatCannotBeKeptAsideIsReportedSo) {
     Load(prefs);
     EXPECT_FALSE(prefs.HasKey(kBackup));
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("could not be kept aside"), std::string::npos) << lines.back();
-    EXPECT_EQ(lines.back().find("kept under"), std::string::npos) << lines.back();
+    bool told = false;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("kept under"), std::string::npos) << line;
+        told = told || line.find("could not be copied aside") != std::string::npos;
+    }
+    EXPECT_TRUE(told);
 }
 
 } // namespace
