@@ -1,6 +1,6 @@
-// kt-sandbox's reading of incoming calls. The first byte picks the method and the content type;
-// the rest is the target, a line break, and the body. A call is read or refused with a reason,
-// never anything else.
+// kt-sandbox's reading of incoming calls. The first byte picks the method and the content type
+// (a multipart body is split by the reader itself); the rest is the target, a line break, and
+// the body. A call is read or refused with a reason, never anything else.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -11,8 +11,8 @@
 #include "wire_request.h"
 
 namespace {
-const char* const kTypes[] = {"application/x-www-form-urlencoded", "application/json", "multipart/form-data",
-                              "text/plain", ""};
+const char* const kTypes[] = {"application/x-www-form-urlencoded", "application/json",
+                              "multipart/form-data; boundary=kt", "text/plain", ""};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,20 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.target = rest.substr(0, line);
     if (line != std::string::npos)
         request.body = rest.substr(line + 1);
-    if (selector & 0x80) {
-        // The multipart fields as the HTTP layer hands them over: "name=content" per line.
-        std::size_t start = 0;
-        while (start < request.body.size()) {
-            std::size_t end = request.body.find('\n', start);
-            if (end == std::string::npos)
-                end = request.body.size();
-            const std::string field = request.body.substr(start, end - start);
-            const std::size_t eq = field.find('=');
-            request.parts.push_back({field.substr(0, eq), eq == std::string::npos ? "" : field.substr(eq + 1),
-                                     (selector & 0x40) != 0});
-            start = end + 1;
-        }
-    }
     const WireRequest read = ParseWireRequest(request);
     if (read.error.empty())
         (void)TargetPath(request.target);
