@@ -68,14 +68,19 @@ void PushWindow(Uint8 event) {
     Push(e);
 }
 
+// Without a display a window test skips, except under xvfb-run, where the display coming up is
+// the point: there it fails.
+#define NoDisplay(why)                                                                                       \
+    do {                                                                                                     \
+        if (std::getenv("KT_REQUIRE_DISPLAY"))                                                               \
+            FAIL() << "the display did not come up: " << (why);                                              \
+        GTEST_SKIP() << (why);                                                                               \
+    } while (false)
+
 TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
     std::string why;
-    if (!HasDisplay(&why)) {
-        // Under xvfb-run the display must come up; elsewhere there may be none.
-        if (std::getenv("KT_REQUIRE_DISPLAY"))
-            FAIL() << "the display did not come up: " << why;
-        GTEST_SKIP() << why;
-    }
+    if (!HasDisplay(&why))
+        NoDisplay(why);
 
     VirtualClock clock;
     Engine engine(clock);
@@ -159,7 +164,7 @@ void PushText(const char* text) {
 TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
     std::string why;
     if (!HasDisplay(&why))
-        GTEST_SKIP() << why;
+        NoDisplay(why);
 
     VirtualClock clock;
     Engine engine(clock);
