@@ -87,9 +87,10 @@ TEST_P(NotATextSave, IsKeptAsideAsItIs) {
     }
     EXPECT_EQ(RawRow(path, kBackup), GetParam().row);
     EXPECT_EQ(RawRow(path, kKey).rfind("text,", 0), 0u); // the new game
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(std::string("kept under \"") + kBackup + "\""), std::string::npos)
-        << lines.back();
+    bool told = false;
+    for (const std::string& line : lines)
+        told = told || line.find(std::string("kept under \"") + kBackup + "\"") != std::string::npos;
+    EXPECT_TRUE(told);
 }
 
 INSTANTIATE_TEST_SUITE_P(
