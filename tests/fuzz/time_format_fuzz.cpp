@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (in.Byte() % 6) {
     case 0: {
         const double seconds = in.Raw<double>();
-        char text[20];
+        char text[26];
         platform::FormatDateTime(seconds, text);
         FUZZ_CHECK(platform::FormatDateTime(seconds) == text);
         FUZZ_CHECK(platform::ParseDateTime(text).has_value());
