@@ -20,9 +20,7 @@ void OfflinePopup::Show() {
     int away = GameUtilities::DateTime::Offline(restaurant.dateTime);
     if (away < 0) {
         // A clock set back is no time away; it must not take cash from the player either.
-        platform::LogLine(platform::LogLevel::Warning, "Offline pay: the clock went back " +
-                                                           std::to_string(-static_cast<long long>(away)) +
-                                                           " s; nothing is paid");
+        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(away));
         return;
     }
     if (away == 0)

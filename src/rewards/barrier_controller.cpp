@@ -188,8 +188,7 @@ void BarrierController::OfflineTimeCalculate() {
         return;
     int elapsed = GameUtilities::DateTime::Offline(Db().Current().dateTime);
     if (elapsed < 0) {
-        LogWarning("the clock went back " + std::to_string(-static_cast<long long>(elapsed)) +
-                   " s; the removal time is left as it is");
+        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(elapsed));
         elapsed = 0;
     }
     barrierData->unlockRemaining = std::max(0, barrierData->unlockRemaining - elapsed);

@@ -112,9 +112,7 @@ void BoostManager::OfflineTimeCalculate() {
     if (elapsed < 0) {
         // The clock was set back: no time passed as far as the timers are concerned (they would
         // otherwise grow).
-        platform::LogLine(platform::LogLevel::Warning, "Boosts: the clock went back " +
-                                                           std::to_string(-static_cast<long long>(elapsed)) +
-                                                           " s; timers left as they are");
+        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(elapsed));
         elapsed = 0;
     }
     boostData->boostRemaining = std::max(0, boostData->boostRemaining - elapsed);

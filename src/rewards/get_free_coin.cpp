@@ -157,6 +157,7 @@ platform::Task GetFreeCoin::Initialize() {
 
 void GetFreeCoin::ApplyServerTime(double unixSeconds) {
     currentTime = unixSeconds;
+    serverAhead = unixSeconds - platform::ActiveClock().UnixTime();
     FreeCoinData& data = *freeCoinData;
 
     // A new calendar date, the year included, brings the gift back.
@@ -227,12 +228,17 @@ platform::Task GetFreeCoin::Cooldown() {
     freeCoinData->watchAds = 0;
 }
 
+std::string GetFreeCoin::GiftStamp() const {
+    const double now = platform::ActiveClock().UnixTime();
+    return platform::FormatDateTime(serverAhead ? now + *serverAhead : now);
+}
+
 void GetFreeCoin::GetFreeCash() {
     // The button is only there while the gift is; a stray call must not pay twice.
     if (!freeCoinData->free)
         return;
     freeCoinData->free = false;
-    freeCoinData->lastTimeGetFree = platform::NowText();
+    freeCoinData->lastTimeGetFree = GiftStamp();
     GameManager::Instance()->SetDiamond(config.diamondBonus);
     Warn("Received <color=#00FFDFFF>" + std::to_string(config.diamondBonus) + "</color> diamond");
     Play("Rewarded");

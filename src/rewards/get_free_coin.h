@@ -70,8 +70,13 @@ private:
     void ApplyServerTime(double unixSeconds);
     void OnAdvertEnded();
     void ShowViews();
+    // The gift's stamp.
+    std::string GiftStamp() const;
     platform::TaskId checkTask = 0;
     bool checking = false;
+    // How far the time server's clock is ahead of the device's, from its last answer; the gift is
+    // stamped by the clock the day check reads, or a device a day off would get it every return.
+    std::optional<double> serverAhead;
 };
 
 // Reads the time server's answer: decimal seconds since 1970 (white space around it allowed).

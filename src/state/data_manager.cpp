@@ -76,6 +76,20 @@ void DataManager::LoadDatabase() {
     NoteWrite(prefs->LastWriteError() == platform::PrefsError::None, prefs->LastWriteError());
 }
 
+void DataManager::NoteStampAhead(long long seconds) {
+    if (database.restaurant.empty() || database.targetRestaurant < 0 ||
+        static_cast<std::size_t>(database.targetRestaurant) >= database.restaurant.size())
+        return;
+    const std::string& stamp = database.Current().dateTime;
+    if (stamp == loggedAheadStamp)
+        return;
+    loggedAheadStamp = stamp;
+    platform::LogLine(platform::LogLevel::Warning,
+                      "The save's time stamp " + stamp + " lies " + std::to_string(seconds) +
+                          " s ahead of the clock (the clock went back): no time away is counted, and "
+                          "the next save stamps the time now");
+}
+
 void DataManager::SaveDatabase() {
     SaveNow();
 }

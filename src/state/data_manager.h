@@ -47,6 +47,11 @@ public:
     // The sentence for the player while WriteProblem() is not None.
     static std::string WriteProblemText(platform::PrefsError problem);
 
+    // The save's stamp lies `seconds` ahead of the clock (the clock was set back, or the save came
+    // from a faster clock): no time away is counted, and the next save moment stamps the time now,
+    // so offline pay starts again from there. Logged once for a stamp, however many timers ask.
+    void NoteStampAhead(long long seconds);
+
     void Awake() override;
     void Update(float dt) override;
     void OnApplicationPause(bool paused) override;
@@ -64,6 +69,7 @@ private:
     bool backupDue = false;
     std::string loadNotice;
     int loadNoticeSerial = 0;
+    std::string loggedAheadStamp;
     platform::PrefsError writeProblem = platform::PrefsError::None;
 };
 

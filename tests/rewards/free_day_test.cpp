@@ -89,6 +89,29 @@ TEST_F(FreeDiamondScene, TheGiftPaysOnceAndComesBackOnTheSameDateNextYear) {
     EXPECT_EQ(Diamonds(), before + 2 * kBonus);
 }
 
+TEST_F(FreeDiamondScene, TheGiftIsStampedByTheClockTheDayCheckReads) {
+    // The device's clock is two days behind the time server's.
+    const double serverNow = clock->UnixTime() + 2 * 86400;
+    server->SetTime(static_cast<long long>(serverNow));
+    Open();
+    ASSERT_TRUE(Tap(kGift));
+    EXPECT_EQ(Data().lastTimeGetFree, Stamp(serverNow));
+    const int after = Diamonds();
+
+    server->SetTime(static_cast<long long>(serverNow + 10));
+    Away(10);
+    EXPECT_FALSE(Data().free) << "the same day by the server's clock";
+    EXPECT_FALSE(Shown(kGift));
+    EXPECT_EQ(Diamonds(), after);
+}
+
+TEST_F(FreeDiamondScene, WithoutAnAnswerTheGiftIsStampedByTheDevice) {
+    Setting("timeServerUrl", "\"\"");
+    Open();
+    ASSERT_TRUE(Tap(kGift));
+    EXPECT_EQ(Data().lastTimeGetFree, Stamp(clock->UnixTime()));
+}
+
 // What the time server answers when it does not give a time.
 struct Fault {
     const char* name;
