@@ -174,8 +174,8 @@ TEST_F(InputTest, AScrollViewTellsOfEachMoveOfItsOffset) {
     list->onValueChanged.Subscribe(this, [&](float offset) { moves.push_back(offset); });
     list->Apply(); // nothing moved
     input.Wheel({200, 200}, -1);
-    list->Apply(); // applied again at the same offset: no news
-    list->ScrollBy(10000); // stops at the end of the content
+    list->Apply();               // applied again at the same offset: no news
+    list->ScrollBy(10000);       // stops at the end of the content
     list->content->size.y = 500; // the content shrinks: the offset is brought back within it
     list->Apply();
     EXPECT_EQ(moves, (std::vector<float>{list->scrollSensitivity, 700, 200}));
