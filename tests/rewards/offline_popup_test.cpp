@@ -188,9 +188,8 @@ TEST_F(OfflineTest, AStampACenturyAheadIsTheClockSetBackAsFarAsItGoes) {
     StartGame(save, -100 * 365.25 * 86400);
     EXPECT_FALSE(Shown(kPopup));
     EXPECT_EQ(Screen().offlineCashGain, 0);
-    EXPECT_TRUE(Logged("Offline pay: the clock went back 2147483648 s"));
-    EXPECT_TRUE(Logged("Boosts: the clock went back 2147483648 s"));
-    EXPECT_TRUE(Logged("Barrier: the clock went back 2147483648 s"));
+    // Offline pay, boosts and barrier all read the stamp; it is said once, without overflow.
+    EXPECT_TRUE(Logged("lies 2147483648 s ahead of the clock (the clock went back)"));
     EXPECT_GT(Db().Current().boost.boostRemaining, 90) << "charged for time that did not pass";
 }
 
