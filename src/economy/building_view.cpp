@@ -15,14 +15,21 @@ using namespace platform;
 
 namespace {
 constexpr float kTopBarHeight = 118;
+// The strip under the building that holds the main screen's fixed buttons ("Managers" and its
+// neighbours): the building ends above it, so no button ever lies over a floor's pile.
+constexpr float kBottomBarHeight = 96;
 } // namespace
 
 void BuildBuilding(GameObject& canvas, GameManager& gm) {
     StationArt::Register();
     FigureArt::Register();
 
-    GameObject* building =
-        ViewKit::Box(canvas, "Building", 0, kTopBarHeight, canvas.size.x, canvas.size.y - kTopBarHeight);
+    GameObject* bottomBar = ViewKit::Box(canvas, "BottomBar", 0, canvas.size.y - kBottomBarHeight,
+                                         canvas.size.x, kBottomBarHeight);
+    auto* strip = bottomBar->AddComponent<Image>();
+    strip->color = {0.16f, 0.12f, 0.22f, 1}; // the top bar's shade: a frame round the building
+    GameObject* building = ViewKit::Box(canvas, "Building", 0, kTopBarHeight, canvas.size.x,
+                                        canvas.size.y - kTopBarHeight - kBottomBarHeight);
     GameObject* viewport = ViewKit::Box(*building, "Viewport", 0, 0, building->size.x, building->size.y);
     auto* scroll = viewport->AddComponent<ScrollRect>();
     GameObject* content =

@@ -78,12 +78,13 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     fill->raycastTarget = false;
     e->productFill = bar;
     e->cabinText = ViewKit::Label(*cabin, "Load", 8, 52, 76, 28, 18, Rgb(0xFFF3B0));
-    // Loading and unloading progress above the cabin.
-    GameObject* progress = ViewKit::Box(*cabin, "Progress", 6, -22, 92, 16);
+    // Loading and unloading progress inside the cabin, under its load: above the cabin it would
+    // cover the pulley at home and the floor above on every stop.
+    GameObject* progress = ViewKit::Box(*cabin, "Progress", 8, 102, 72, 14);
     auto* back = progress->AddComponent<Image>();
     back->sprite = "bar_bg";
     back->raycastTarget = false;
-    e->processFill = ViewKit::Picture(*progress, "Fill", "bar_fill", 2, 2, 88, 12);
+    e->processFill = ViewKit::Picture(*progress, "Fill", "bar_fill", 2, 2, 68, 10);
     e->processFill->color = Rgb(0x5BE36A);
     e->processFill->fill = FillMethod::Horizontal;
     e->processFill->fillAmount = 0;
@@ -96,7 +97,8 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     trolley->sprite = "kt_trolley";
     trolley->raycastTarget = false;
     e->cashText = ViewKit::PlateLabel(*pile, "Cash", -14, -34, 100, 28, 19);
-    GameObject* fx = ViewKit::Box(*pile, "ProductFX", 56, -8, 26, 26);
+    // The sparkle bounces beside the trolley, below the plate, so the pile's value stays readable.
+    GameObject* fx = ViewKit::Box(*pile, "ProductFX", 72, 10, 26, 26);
     auto* star = fx->AddComponent<Image>();
     star->sprite = "star";
     star->raycastTarget = false;

@@ -43,6 +43,12 @@ ManagerProfile* Manned(const ManagerController* slot) {
 
 } // namespace
 
+std::string OverviewItem::Title(Location where, int floor, int level) {
+    const std::string station =
+        where == Location::Kitchen ? "Floor " + std::to_string(floor + 1) : std::string(EnumName(where));
+    return station + " Lv. " + std::to_string(level);
+}
+
 ManagerProfile* OverviewItem::Profile() const {
     return Manned(SlotAt(location, floor));
 }
@@ -57,7 +63,7 @@ void OverviewItem::Initialize(Location where, int kitchenFloor, double totalExtr
     if (unassignLayout)
         unassignLayout->SetActive(!assigned);
     if (title)
-        title->SetText(std::string(EnumName(where)) + " Lv. " + std::to_string(level));
+        title->SetText(Title(where, floor, level));
     if (!assigned)
         return;
     const GameProcess* gp = GameProcess::Instance();

@@ -39,6 +39,9 @@ public:
     void Initialize(Location where, int kitchenFloor, double totalExtraction, int level);
     // The manager on duty at the row's station now, or null.
     ManagerProfile* Profile() const;
+    // The row's heading names its station, so two floors' rows can be told apart:
+    // "Elevator Lv. 3", "Restaurant Lv. 7", "Floor 3 Lv. 70".
+    static std::string Title(Location where, int floor, int level);
     void ManagerActivate();
 };
 

@@ -1,6 +1,13 @@
 #include "shell/shell_ui.h"
 
+#include <algorithm>
+
 #include "shell/shell_sprites.h"
+
+namespace {
+// The bottom of the top bar's cash counter, with a little air.
+constexpr float kCashFigureBottom = 72;
+} // namespace
 
 namespace ShellUi {
 
@@ -69,10 +76,15 @@ platform::GameObject* Backdrop(platform::GameObject& parent, std::string name, f
 platform::GameObject* Panel(platform::GameObject& parent, std::string name, float w, float h,
                             std::string_view title, float dy) {
     platform::Vec2 s = SizeOf(parent);
-    platform::GameObject* panel = Node(parent, std::move(name), (s.x - w) / 2, (s.y - h) / 2 + dy, w, h);
+    const float rw = w * 0.78f, rh = 72;
+    float top = (s.y - h) / 2 + dy;
+    // A tall screen is moved down until its ribbon clears the top bar's cash figure, while it
+    // still fits: the player weighs a price against the cash they have.
+    if (!title.empty() && top - rh * 0.42f < kCashFigureBottom)
+        top = std::max(top, std::min(kCashFigureBottom + rh * 0.42f, s.y - h));
+    platform::GameObject* panel = Node(parent, std::move(name), (s.x - w) / 2, top, w, h);
     AddImage(*panel, "panel");
     if (!title.empty()) {
-        const float rw = w * 0.78f, rh = 72;
         platform::GameObject* ribbon = Node(*panel, "Ribbon", (w - rw) / 2, -rh * 0.42f, rw, rh);
         AddImage(*ribbon, "ribbon", kRibbon);
         Label(*ribbon, "Title", {0, 0, rw, rh * 0.86f}, title, {34, {1, 1, 1, 1}, true, true});

@@ -2,6 +2,7 @@
 // activate-all starting exactly the ready managers on duty.
 #include "foundation/game_utilities.h"
 #include "manager_scene.h"
+#include "managers/overview_popup.h"
 #include "platform/ui.h"
 
 namespace {
@@ -31,8 +32,8 @@ TEST_F(Overview, ActivateAllStartsOnlyTheReadyManagersOnDuty) {
     ASSERT_TRUE(Tap("UI/OverviewButton"));
     EXPECT_EQ(Label(Row(0) + "Title"), "Elevator Lv. 1");
     EXPECT_EQ(Label(Row(1) + "Title"), "Restaurant Lv. 1");
-    EXPECT_EQ(Label(Row(2) + "Title"), "Kitchen Lv. 1");
-    EXPECT_EQ(Label(Row(3) + "Title"), "Kitchen Lv. 7");
+    EXPECT_EQ(Label(Row(2) + "Title"), "Floor 1 Lv. 1");
+    EXPECT_EQ(Label(Row(3) + "Title"), "Floor 2 Lv. 7");
     EXPECT_FALSE(Shown(Row(2) + "Assigned")); // floor 0 has no manager on duty
     EXPECT_TRUE(Shown(Row(2) + "Unassigned"));
     EXPECT_EQ(Label(Row(3) + "Assigned/Effective"), "x3 Cooking Speed");
@@ -58,6 +59,31 @@ TEST_F(Overview, ActivateAllStartsOnlyTheReadyManagersOnDuty) {
     EXPECT_EQ(ButtonFace(), "button_grey");
     EXPECT_EQ(Find(std::string(kPanel) + "Viewport/List")->ChildCount(), 4u);
 }
+
+struct TitleCase {
+    const char* name;
+    Location where;
+    int floor;
+    int level;
+    const char* title;
+};
+
+class OverviewTitle : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(OverviewTitle, NamesTheStation) {
+    const TitleCase& c = GetParam();
+    EXPECT_EQ(OverviewItem::Title(c.where, c.floor, c.level), c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OverviewTitle,
+    ::testing::Values(TitleCase{"Elevator", Location::Elevator, 0, 3, "Elevator Lv. 3"},
+                      TitleCase{"Restaurant", Location::Restaurant, 0, 7, "Restaurant Lv. 7"},
+                      TitleCase{"FirstFloor", Location::Kitchen, 0, 1, "Floor 1 Lv. 1"},
+                      TitleCase{"ThirdFloor", Location::Kitchen, 2, 70, "Floor 3 Lv. 70"},
+                      // The elevator's row ignores a floor it does not have.
+                      TitleCase{"ElevatorIgnoresFloor", Location::Elevator, 4, 2, "Elevator Lv. 2"}),
+    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

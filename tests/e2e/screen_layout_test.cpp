@@ -1,0 +1,148 @@
+// The main screen at 540x960 keeps its numbers readable: no fixed button lies over a pile's value
+// at any scroll position, the elevator's sparkle and progress bar keep off its value and pulley,
+// and no screen's ribbon hides the top bar's cash.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "platform/input.h"
+
+namespace {
+
+using platform::Rect;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string Describe(const Rect& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + "x" +
+           std::to_string(r.h) + ")";
+}
+
+// Calls visit for o and everything under it, shown or not.
+void Walk(platform::GameObject& o, const std::function<void(platform::GameObject&)>& visit) {
+    visit(o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        Walk(*o.Child(i), visit);
+}
+
+class ScreenLayout : public GameFixture {
+protected:
+    static constexpr const char* kBuilding = "UI/Building/";
+    static constexpr const char* kContent = "UI/Building/Viewport/Content/";
+
+    void StartWithFloors(int floors) {
+        Database save = NewGame();
+        for (int i = 0; i < floors; ++i) {
+            KitchenData k;
+            k.floor = i;
+            k.level = 1;
+            k.cash = 1000;
+            save.Current().kitchen.push_back(k);
+        }
+        save.tutorialCompleted = {1, 2, 3, 4, 5, 6};
+        StartGame(save);
+        RunFrames(2);
+    }
+
+    // The pile values on the building: the elevator's and every floor's.
+    std::vector<platform::GameObject*> PileLabels() const {
+        std::vector<platform::GameObject*> labels;
+        if (platform::GameObject* e = Find(std::string(kContent) + "Elevator/Pile/Cash"))
+            labels.push_back(e);
+        platform::GameObject* content = Find("UI/Building/Viewport/Content");
+        for (std::size_t i = 0; content && i < content->ChildCount(); ++i) {
+            platform::GameObject* child = content->Child(i);
+            if (child->name.rfind("Kitchen_", 0) == 0)
+                if (platform::GameObject* cash = child->Find("Pile/Cash"))
+                    labels.push_back(cash);
+        }
+        return labels;
+    }
+
+    // Whatever is topmost at a point of a label is part of the building (or nothing takes the
+    // point at all), so nothing of the screen's fixed parts covers it.
+    ::testing::AssertionResult Uncovered(const platform::GameObject& label, const Rect& view) const {
+        const Rect r = label.WorldRect();
+        const float in = 3;
+        const std::vector<platform::Vec2> points = {{r.x + r.w / 2, r.y + r.h / 2},
+                                                    {r.x + in, r.y + in},
+                                                    {r.x + r.w - in, r.y + in},
+                                                    {r.x + in, r.y + r.h - in},
+                                                    {r.x + r.w - in, r.y + r.h - in}};
+        for (const platform::Vec2& p : points) {
+            if (!view.Contains(p))
+                continue; // scrolled out of the view: not on the screen
+            const platform::PointerHit hit = platform::HitTest(*engine, p);
+            if (hit.object && hit.object->Path().rfind(kBuilding, 0) != 0)
+                return ::testing::AssertionFailure() << label.Path() << " at (" << p.x << ", " << p.y
+                                                     << ") is covered by " << hit.object->Path();
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(ScreenLayout, NoFixedButtonCoversAPileAtAnyScroll) {
+    StartWithFloors(6);
+    platform::GameObject* viewport = Find("UI/Building/Viewport");
+    ASSERT_NE(viewport, nullptr);
+    auto* scroll = viewport->GetComponent<platform::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    const Rect view = viewport->WorldRect();
+    const std::vector<platform::GameObject*> labels = PileLabels();
+    ASSERT_EQ(labels.size(), 7u); // the elevator's and six floors'
+    ASSERT_GT(scroll->MaxOffset(), 0.0f);
+    int checked = 0;
+    for (float offset = 0; offset <= scroll->MaxOffset() + 1; offset += 20) {
+        scroll->offset = std::min(offset, scroll->MaxOffset());
+        scroll->Apply();
+        for (platform::GameObject* label : labels) {
+            EXPECT_TRUE(Uncovered(*label, view)) << "scrolled " << scroll->offset;
+            if (Overlap(label->WorldRect(), view))
+                ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    // The fixed buttons sit outside the building's view.
+    for (const char* fixed : {"UI/OverviewButton", "UI/InventoryButton"})
+        if (platform::GameObject* b = Find(fixed))
+            EXPECT_FALSE(Overlap(b->WorldRect(), view)) << fixed << " " << Describe(b->WorldRect());
+}
+
+TEST_F(ScreenLayout, ElevatorSparkleAndProgressKeepOffItsValueAndPulley) {
+    StartWithFloors(1);
+    const std::string elevator = std::string(kContent) + "Elevator/";
+    platform::GameObject* value = Find(elevator + "Pile/Cash");
+    platform::GameObject* star = Find(elevator + "Pile/ProductFX");
+    platform::GameObject* progress = Find(elevator + "Cabin/Progress");
+    platform::GameObject* pulley = Find(elevator + "Pulley");
+    ASSERT_TRUE(value && star && progress && pulley);
+    Rect sparkle = star->WorldRect();
+    sparkle.y -= 6; // the top of its bounce
+    sparkle.h += 6;
+    EXPECT_FALSE(Overlap(sparkle, value->WorldRect()))
+        << Describe(sparkle) << " over " << Describe(value->WorldRect());
+    // The cabin starts at home, below the pulley.
+    EXPECT_FALSE(Overlap(progress->WorldRect(), pulley->WorldRect()))
+        << Describe(progress->WorldRect()) << " over " << Describe(pulley->WorldRect());
+}
+
+TEST_F(ScreenLayout, NoRibbonHidesTheCash) {
+    StartWithFloors(1);
+    platform::GameObject* cash = Find("UI/TopBar/Cash/Value");
+    ASSERT_NE(cash, nullptr);
+    int ribbons = 0;
+    Walk(engine->SceneRoot(), [&](platform::GameObject& o) {
+        if (o.name != "Ribbon")
+            return;
+        ++ribbons;
+        EXPECT_FALSE(Overlap(o.WorldRect(), cash->WorldRect()))
+            << o.Path() << " " << Describe(o.WorldRect()) << " hides the cash "
+            << Describe(cash->WorldRect());
+    });
+    EXPECT_GE(ribbons, 4); // the upgrade, managers, overview and settings screens at least
+}
+
+} // namespace
