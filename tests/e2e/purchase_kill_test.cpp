@@ -1,0 +1,176 @@
+// A purchase survives the game being killed between the payment and its settlement: the
+// kitchen-tower binary buys a diamond pack with PayPal and pays by clicking in the real headless
+// Chromium; while the order's commit is still out the process is SIGKILLed; the next start
+// settles the order and credits its diamonds once, and the start after that credits nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "binary_run.h"
+#include "sandbox_context.h"
+#include "sandbox_server.h"
+#include "sandbox_settings.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSaveKey = "kitchen_tower_database";
+constexpr const char* kLedgerKey = "KitchenTower.PurchaseLedger";
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Processes whose command line names the folder (the browsers the killed game left behind).
+std::vector<pid_t> ProcessesNaming(const std::string& folder) {
+    std::vector<pid_t> out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string cmdline = ReadAll(entry.path() / "cmdline");
+        if (cmdline.find(folder) != std::string::npos)
+            out.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return out;
+}
+
+class PurchaseKillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kt-purchase-kill-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        // The game's own content, pointed at this test's sandbox.
+        fs::copy(KT_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+        SandboxOptions options;
+        options.settings = LoadSandboxSettings(std::string(KT_CONTENT_DIR) + "/settings.json");
+        options.quiet = true;
+        sandbox = std::make_unique<SandboxServer>(std::move(options));
+        const int port = sandbox->Start();
+        nlohmann::json settings = nlohmann::json::parse(ReadAll(dir / "content" / "settings.json"));
+        settings["payCenterUrl"] = "http://127.0.0.1:" + std::to_string(port);
+        settings["timeServerUrl"] = settings["payCenterUrl"];
+        settings["isPayCenter"] = false;
+        std::ofstream(dir / "content" / "settings.json") << settings.dump(4);
+    }
+    void TearDown() override {
+        for (pid_t pid : ProcessesNaming((dir / "data").string()))
+            ::kill(pid, SIGKILL);
+        if (sandbox)
+            sandbox->Stop();
+        fs::remove_all(dir);
+    }
+
+    std::string Args(const std::string& script) const {
+        std::ofstream(dir / "script.txt") << script;
+        return "--headless --data-dir " + (dir / "data").string() + " --content " +
+               (dir / "content").string() + " --script " + (dir / "script.txt").string();
+    }
+    // Starts the game in the background; its output goes to a file.
+    pid_t Spawn(const std::string& script) {
+        const std::string command = std::string(KT_GAME_BINARY) + " " + Args(script) + " > " +
+                                    (dir / "first-run.txt").string() + " 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        return pid;
+    }
+    // The game process under the shell.
+    pid_t GameUnder(pid_t shell) {
+        for (pid_t pid : ProcessesNaming((dir / "script.txt").string()))
+            if (pid != shell)
+                return pid;
+        return 0;
+    }
+    int Diamonds() {
+        const std::string save = e2e::ReadStoredSave(dir / "data", kSaveKey);
+        if (save.empty())
+            return -1;
+        return nlohmann::json::parse(save).value("diamond", -1);
+    }
+
+    fs::path dir;
+    std::unique_ptr<SandboxServer> sandbox;
+};
+
+TEST_F(PurchaseKillTest, KilledBetweenPaymentAndSettlementIsCreditedOnceAtTheNextStart) {
+    // A first run to have a save, and its diamonds.
+    e2e::GameRun first = e2e::RunGame(Args("wait 1\nquit\n"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const int before = Diamonds();
+    ASSERT_GE(before, 0);
+
+    // The commit is held back, so the game is still waiting for it when it is killed.
+    for (ScenarioRule& rule :
+         ScenarioRulesFromJson(R"({"path": "/api/charge/webview/commit", "delay_ms": 60000})"))
+        sandbox->Context().scenarios.Add(std::move(rule));
+    const pid_t shell = Spawn("tap UI/TopBar/Shop\n"
+                              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
+                              "tap UI/DepositInfoUI/Channels/OnPaypal\n"
+                              "web-click #pay\n"
+                              "web-wait 60\n"
+                              "quit\n");
+    ASSERT_GT(shell, 0);
+    // Paid in the page, and the order waiting for its settlement in the ledger.
+    bool inFlight = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!inFlight && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string ledger = e2e::ReadStoredSave(dir / "data", kLedgerKey);
+        if (ledger.empty())
+            continue;
+        for (const auto& order : nlohmann::json::parse(ledger).value("inFlight", nlohmann::json::array())) {
+            auto stored = sandbox->Context().orders.Find(order.value("order_id", ""));
+            if (stored && stored->state == OrderState::PaySuccess)
+                inFlight = true;
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(shell, &status, WNOHANG), 0) << "the game ended early:\n"
+                                                       << ReadAll(dir / "first-run.txt");
+    }
+    ASSERT_TRUE(inFlight) << ReadAll(dir / "first-run.txt");
+    const pid_t game = GameUnder(shell);
+    ASSERT_GT(game, 0);
+    ASSERT_EQ(::kill(game, SIGKILL), 0);
+    int status = 0;
+    waitpid(shell, &status, 0);
+    EXPECT_EQ(Diamonds(), before) << "nothing was credited before the kill";
+    sandbox->Context().scenarios.Clear();
+
+    // The next start settles it and credits the pack once; the one after credits nothing.
+    e2e::GameRun second = e2e::RunGame(Args("web-wait 3\nprint UI/TopBar/Diamond/Value\nquit\n"));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const int after = Diamonds();
+    const nlohmann::json shop = nlohmann::json::parse(ReadAll(dir / "content" / "shop.json"));
+    EXPECT_EQ(after, before + shop["diamondProduct"][0]["value"].get<int>()) << second.output;
+    EXPECT_NE(second.output.find(std::to_string(after)), std::string::npos) << "the label shows them";
+    const std::string ledger = e2e::ReadStoredSave(dir / "data", kLedgerKey);
+    EXPECT_EQ(nlohmann::json::parse(ledger)["inFlight"].size(), 0u) << ledger;
+    EXPECT_EQ(nlohmann::json::parse(ledger)["settled"].size(), 1u) << ledger;
+
+    e2e::GameRun third = e2e::RunGame(Args("web-wait 3\nquit\n"));
+    ASSERT_EQ(third.exitCode, 0) << third.output;
+    EXPECT_EQ(Diamonds(), after) << "credited once";
+}
+
+} // namespace
