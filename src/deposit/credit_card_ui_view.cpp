@@ -11,23 +11,23 @@ constexpr float kViewW = 460, kRow = 108;
 constexpr platform::Color kWrong{0.86f, 0.18f, 0.16f, 1};
 constexpr platform::Color kRight{0.16f, 0.62f, 0.24f, 1};
 
-struct FieldSpec {
+struct FieldLook {
     const char* name;
     const char* placeholder;
 };
 
-constexpr FieldSpec kFields[6] = {{"InputField_Number", "4111 1111 1111 1111"},
+constexpr FieldLook kFields[6] = {{"InputField_Number", "4111 1111 1111 1111"},
                                   {"InputField_Date", "MM/YYYY"},
                                   {"InputField_CVC", "123"},
                                   {"InputField_First", "First name"},
                                   {"InputField_Last", "Last name"},
                                   {"InputField_Email", "you@example.com"}};
 
-platform::GameObject* BuildField(platform::GameObject& content, const FieldSpec& spec, float y) {
+platform::GameObject* BuildField(platform::GameObject& content, const FieldLook& look, float y) {
     using namespace ShellUi;
-    platform::GameObject* element = Node(content, spec.name, 0, y, kViewW, 50);
+    platform::GameObject* element = Node(content, look.name, 0, y, kViewW, 50);
     auto* input = element->AddComponent<platform::InputField>();
-    input->placeholder = spec.placeholder;
+    input->placeholder = look.placeholder;
     input->fontSize = 26;
     Label(*element, "Title", {2, -34, 300, 30}, "", {22, kInk, true, false, platform::TextAlign::Left});
     platform::GameObject* notice = Node(*element, "Notice", 0, 52, kViewW, 26);
