@@ -191,10 +191,11 @@ TEST_F(DepositTest, LoadTimesAreKeptPerAddress) {
 TEST_F(DepositTest, PageAddressesAreLoggedWithoutTheirQuery) {
     ASSERT_TRUE(OpenCheckout(false));
     Page()->PlayStarted(checkout->webViewParams.url + "?token=s3cr3t");
-    Page()->PlayFinished(checkout->webViewParams.url + "#card=4111");
+    // Markers no port or order number can contain by chance.
+    Page()->PlayFinished(checkout->webViewParams.url + "#card=x4111x");
     for (const auto& [level, line] : Logged()) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
-        EXPECT_EQ(line.find("4111"), std::string::npos) << line;
+        EXPECT_EQ(line.find("x4111x"), std::string::npos) << line;
     }
     EXPECT_TRUE(
         LoggedContaining(platform::LogLevel::Plain, "OnPageFinished: 200 " + checkout->webViewParams.url));
