@@ -7,6 +7,7 @@
 #include "economy/kitchen_controller.h"
 #include "economy/scene_units.h"
 #include "economy/tutorial.h"
+#include "economy/tutorial_guide.h"
 #include "managers/boost_controller.h"
 #include "managers/manager_controller.h"
 #include "platform/engine.h"
@@ -35,10 +36,7 @@ void ElevatorController::Initialize() {
     if (boostController)
         boostController->Refresh();
     FillProduct(0);
-    StationView::SetShown(tutorial_3, gm->IsDoneTutorial(2) && !gm->IsDoneTutorial(3));
-    // A game left with cash waiting here still points at the restaurant.
-    if (elevatorData->cash > 0 && !gm->IsDoneTutorial(4))
-        StationView::SetShown(tutorial_4, true);
+    TutorialGuide::Refresh();
 }
 
 void ElevatorController::StartTransport() {
@@ -46,20 +44,18 @@ void ElevatorController::StartTransport() {
         transporting = true;
         StartCoroutine(Transporting());
     }
-    GameManager* gm = GameManager::Instance();
-    if (transporting && gm->IsDoneTutorial(2) && !gm->IsDoneTutorial(3)) {
-        Tutorial::Complete(3);
-        StationView::SetShown(tutorial_3, false);
-    }
+    // The elevator step is done once a load comes up (SetCash), not on a tap: a trip to empty
+    // floors teaches nothing.
+    TutorialGuide::Refresh();
 }
 
 void ElevatorController::SetCash(double cash) {
     elevatorData->cash += cash;
     StationView::ShowCash(cashText, elevatorData->cash);
-    if (cash > 0 && !Tutorial::IsDone(4)) {
-        StationView::SetShown(tutorial_4, true);
-        Tutorial::ReportStart(4);
-    }
+    if (cash > 0 && !Tutorial::IsDone(3))
+        Tutorial::Complete(3); // shows what comes next too
+    else
+        TutorialGuide::Refresh();
 }
 
 void ElevatorController::Process(int value) {
@@ -74,6 +70,8 @@ void ElevatorController::Upgrade() {
 }
 
 void ElevatorController::OnCashChange(double cash) {
+    // What the player can afford decides some hands (the first floor's price).
+    TutorialGuide::Refresh();
     if (levelUp.empty() || !levelUp[0])
         return;
     const int reduce = boostController ? boostController->upgradeCostReduced : 0;
@@ -93,8 +91,7 @@ void ElevatorController::ShowElevatorProperties() {
 }
 
 void ElevatorController::Tutorial_3() {
-    StationView::SetShown(tutorial_3, true);
-    Tutorial::ReportStart(3);
+    TutorialGuide::Refresh();
 }
 
 void ElevatorController::FillProduct(double value) {
@@ -196,6 +193,7 @@ platform::Task ElevatorController::Transporting() {
             co_await platform::NextFrame{};
     } while (managerController && managerController->hasManager);
     transporting = false;
+    TutorialGuide::Refresh(); // back at rest: a pile left below can be sent for again
 }
 
 void ElevatorController::OnDestroy() {

@@ -41,6 +41,7 @@ public:
     ManagerController* managerController = nullptr;
     platform::GameObject* tutorial_3 = nullptr;
     platform::GameObject* tutorial_4 = nullptr;
+    platform::GameObject* managerHand = nullptr; // asks for a manager once the tutorial is over
 
     ElevatorData* elevatorData = nullptr;
     ElevatorProperties elevatorProperties;

@@ -123,6 +123,8 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     e->levelText = level.label;
     e->levelUp = {level.arrow};
     e->tutorial_3 = Tutorial::MakeMarker(*root, "Tutorial3", {112, 196}, 270); // at the cabin
+    // After the tutorial: the hand that asks for a manager here.
+    e->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {180, 152}, 0);
     if (gm.restaurant)
         e->tutorial_4 = gm.restaurant->tutorial_4;
     gm.elevator = e;

@@ -6,6 +6,7 @@
 #include "economy/scene_units.h"
 #include "economy/transporter_controller.h"
 #include "economy/tutorial.h"
+#include "economy/tutorial_guide.h"
 #include "managers/boost_controller.h"
 #include "managers/manager_controller.h"
 #include "platform/engine.h"
@@ -39,14 +40,7 @@ void KitchenController::Initialize() {
     if (boostController)
         boostController->Refresh();
     SetTransporter(kitchenProperties.transporter);
-    const bool step2Pending = !gm->IsDoneTutorial(2);
-    StationView::SetShown(tutorial_2, step2Pending);
-    // The manager step points at the first floor only, the one a first delivery raises it on;
-    // a hand on every floor would not say which seat to tap.
-    StationView::SetShown(tutorial_5,
-                          kitchenData->floor == 0 && gm->IsDoneTutorial(4) && !gm->IsDoneTutorial(5));
-    if (step2Pending)
-        Tutorial::ReportStart(2);
+    TutorialGuide::Refresh();
 }
 
 void KitchenController::SetTransporter(int count) {
@@ -72,21 +66,15 @@ void KitchenController::StartWorking() {
         if (t->isIdle)
             t->StartWorking();
     GameManager* gm = GameManager::Instance();
-    if (!gm->IsDoneTutorial(2)) {
+    if (!gm->IsDoneTutorial(2) && !transporterController.empty())
         Tutorial::Complete(2);
-        // The step is over for the whole building, so no floor keeps pointing at itself.
-        for (KitchenController* k : gm->kitchenController)
-            StationView::SetShown(k->tutorial_2, false);
-        StationView::SetShown(tutorial_2, false);
-    }
 }
 
 void KitchenController::SetCash(double cash) {
     kitchenData->cash += cash;
     StationView::ShowCash(cashText, kitchenData->cash);
-    GameManager* gm = GameManager::Instance();
-    if (!gm->IsDoneTutorial(3) && gm->elevator)
-        gm->elevator->Tutorial_3();
+    // A pile is what the elevator step waits for.
+    TutorialGuide::Refresh();
 }
 
 void KitchenController::Upgrade() {
@@ -108,12 +96,8 @@ void KitchenController::OnCashChange(double cash) {
 
 void KitchenController::ShowManagerProfile() {
     GameManager* gm = GameManager::Instance();
-    if (gm->IsDoneTutorial(4) && !gm->IsDoneTutorial(5)) {
+    if (gm->IsDoneTutorial(4) && !gm->IsDoneTutorial(5))
         Tutorial::Complete(5);
-        for (KitchenController* k : gm->kitchenController)
-            StationView::SetShown(k->tutorial_5, false);
-        StationView::SetShown(tutorial_5, false);
-    }
     if (showManagerProfile)
         showManagerProfile(*this);
 }
@@ -124,8 +108,8 @@ void KitchenController::ShowKitchenProperties() {
 }
 
 void KitchenController::Tutorial_5() {
-    StationView::SetShown(tutorial_5, true);
-    Tutorial::ReportStart(5);
+    // Whether this floor's seat hand shows is the guide's choice among every pending hand.
+    TutorialGuide::Refresh();
 }
 
 void KitchenController::OnDestroy() {

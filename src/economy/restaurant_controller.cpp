@@ -7,6 +7,7 @@
 #include "economy/kitchen_controller.h"
 #include "economy/scene_units.h"
 #include "economy/tutorial.h"
+#include "economy/tutorial_guide.h"
 #include "economy/waiter_controller.h"
 #include "foundation/object_pool.h"
 #include "managers/boost_controller.h"
@@ -61,10 +62,9 @@ void RestaurantController::StartTransport() {
     for (WaiterController* w : waiterController)
         if (w->isIdle)
             w->StartTransport();
-    if (!Tutorial::IsDone(4)) {
-        Tutorial::Complete(4);
-        StationView::SetShown(tutorial_4, false);
-    }
+    // The restaurant step is done once a waiter delivers (SetCash), not on a tap: a tap with
+    // nothing brought up yet sends the waiters for nothing.
+    TutorialGuide::Refresh();
 }
 
 void RestaurantController::SetCash(double cash) {
@@ -81,8 +81,8 @@ void RestaurantController::SetCash(double cash) {
             JumpCash::MakeRoom(*jump);
         }
     }
-    if (!Tutorial::IsDone(5) && !gameManager->kitchenController.empty())
-        gameManager->kitchenController.front()->Tutorial_5();
+    if (!Tutorial::IsDone(4))
+        Tutorial::Complete(4); // and the guide moves on to the manager seat
 }
 
 void RestaurantController::Upgrade() {

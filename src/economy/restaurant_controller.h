@@ -38,6 +38,7 @@ public:
     ManagerController* managerController = nullptr;
     ElevatorController* elevatorController = nullptr;
     platform::GameObject* tutorial_4 = nullptr;
+    platform::GameObject* managerHand = nullptr; // asks for a manager after the elevator has one
 
     RestaurantData* restaurantData = nullptr;
     RestaurantProperties restaurantProperties;

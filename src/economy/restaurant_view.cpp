@@ -76,5 +76,7 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
     // One marker for the step that asks for the first delivery; the elevator shows it, the
     // restaurant hides it.
     r->tutorial_4 = Tutorial::MakeMarker(*root, "Tutorial4", {414, 262}, 90); // at the waiters
+    // After the tutorial and the elevator's manager: the hand that asks for one here.
+    r->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {380, 152}, 0);
     gm.restaurant = r;
 }

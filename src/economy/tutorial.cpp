@@ -4,6 +4,7 @@
 #include <string>
 
 #include "economy/game_manager.h"
+#include "economy/tutorial_guide.h"
 #include "platform/animator.h"
 #include "platform/game_object.h"
 #include "platform/ui.h"
@@ -33,6 +34,7 @@ void Tutorial::Complete(int step) {
     if (!gm->IsDoneTutorial(step))
         gm->TutorialDone(step);
     Tracking::Tutorial_Done(StepName(step));
+    TutorialGuide::Refresh();
 }
 
 platform::GameObject* Tutorial::MakeMarker(platform::GameObject& parent, const char* name, platform::Vec2 tip,

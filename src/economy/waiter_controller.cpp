@@ -5,6 +5,7 @@
 #include "economy/elevator_controller.h"
 #include "economy/restaurant_controller.h"
 #include "economy/scene_units.h"
+#include "economy/tutorial_guide.h"
 #include "managers/boost_controller.h"
 #include "managers/manager_controller.h"
 #include "platform/engine.h"
@@ -115,6 +116,7 @@ platform::Task WaiterController::Transporting() {
         if (figure)
             figure->Play("Idle_01", true); // the playback speed stays as it was
         isIdle = true;
+        TutorialGuide::Refresh(); // a tap on the restaurant sends someone again
         co_return;
     }
 }

@@ -8,6 +8,7 @@
 #include "economy/kitchen_controller.h"
 #include "economy/restaurant_controller.h"
 #include "economy/tutorial.h"
+#include "economy/tutorial_guide.h"
 #include "foundation/game_utilities.h"
 #include "foundation/round_half_even.h"
 #include "managers/manager_controller.h"
@@ -146,6 +147,7 @@ void ManagerPopup::Open() {
             CreateProfileItem(unassignContent, &p);
     OnCashChange(gm->database->cash);
     Popup::Open(targetPopup);
+    TutorialGuide::Refresh(); // the seat hand gives way to the screen's own
     if (kitchen) {
         const bool step6 = gm->IsDoneTutorial(5) && !gm->IsDoneTutorial(6);
         if (tutorial_6)
@@ -164,6 +166,7 @@ void ManagerPopup::Close() {
     for (ManagerItem* card : profileItem)
         card->gameObject().SetActive(false);
     Popup::Close(targetPopup, "ManagerPopup");
+    TutorialGuide::Refresh();
 }
 
 ManagerItem* ManagerPopup::CreateProfileItem(platform::GameObject* parent, ManagerProfile* p) {

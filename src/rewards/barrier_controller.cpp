@@ -6,6 +6,8 @@
 
 #include "economy/game_manager.h"
 #include "economy/game_process.h"
+#include "economy/tutorial.h"
+#include "economy/tutorial_guide.h"
 #include "foundation/game_utilities.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -114,10 +116,7 @@ void BarrierController::Initialize() {
     Sanitize();
     OfflineTimeCalculate();
     Refresh();
-    const bool pending = !GameManager::Instance()->IsDoneTutorial(kTutorialStep);
-    SetShown(tutorial_1, pending);
-    if (pending)
-        Tracking::Tutorial_Start("Step1");
+    TutorialGuide::Refresh();
 }
 
 void BarrierController::Sanitize() {
@@ -286,11 +285,8 @@ void BarrierController::UnlockKitchenWithCoin() {
         return;
     gm->UnlockKitchen();
     gm->SetCash(-price);
-    if (!gm->IsDoneTutorial(kTutorialStep)) {
-        gm->TutorialDone(kTutorialStep);
-        SetShown(tutorial_1, false);
-        Tracking::Tutorial_Done("Step1");
-    }
+    if (!gm->IsDoneTutorial(kTutorialStep))
+        Tutorial::Complete(kTutorialStep);
 }
 
 void BarrierController::UnlockKitchenWithDiamond() {

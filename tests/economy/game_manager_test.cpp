@@ -304,24 +304,28 @@ TEST_F(GameManagerScene, TheMarkersLeadThroughTheFirstRoundTrip) {
     EXPECT_GE(TrackingCount("Tutorial_Start", "Step3"), 1);
 
     Tap("Elevator/Tap");
-    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step3"), 1);
+    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step3"), 0); // done by a load brought up, not the tap
     only("");
     ASSERT_TRUE(RunUntil([&] { return Db().Current().elevator.cash > 0; }));
+    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step3"), 1);
     only("Restaurant/Tutorial4");
     EXPECT_EQ(TrackingCount("Tutorial_Start", "Step4"), 1);
 
     Tap("Restaurant/Tap");
-    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step4"), 1);
+    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step4"), 0); // done by a delivery, not the tap
     only("");
     const double before = Db().cash;
     ASSERT_TRUE(RunUntil([&] { return Db().cash > before; }));
+    EXPECT_EQ(TrackingCount("Tutorial_Done", "Step4"), 1);
     only("Kitchen_0/Tutorial5");
     EXPECT_EQ(TrackingCount("Tutorial_Start", "Step5"), 1);
 
     Tap("Kitchen_0/Manager");
     EXPECT_EQ(opened, Floor(0));
     EXPECT_EQ(TrackingCount("Tutorial_Done", "Step5"), 1);
-    only("");
+    // No manager screen opened here (the seat's action is caught above), so the seat keeps
+    // pointing: the hire is still to come.
+    only("Kitchen_0/Tutorial5");
     EXPECT_EQ(Db().tutorialCompleted, (std::vector<int>{1, 2, 3, 4, 5}));
     KitchenController::showManagerProfile = nullptr;
 }
@@ -335,8 +339,8 @@ TEST_F(GameManagerScene, AGameLeftMidTutorialPointsWhereItStopped) {
     EXPECT_FALSE(Shown("Kitchen_1/Tutorial5")); // one hand, on the first floor
     EXPECT_FALSE(Shown("Kitchen_0/Tutorial2"));
     EXPECT_FALSE(Shown("Elevator/Tutorial3"));
-    Tap("Kitchen_1/Manager"); // the step ends whichever floor's seat is tapped
-    EXPECT_FALSE(Shown("Kitchen_0/Tutorial5"));
+    Tap("Kitchen_1/Manager");                  // the step ends whichever floor's seat is tapped
+    EXPECT_TRUE(Shown("Kitchen_0/Tutorial5")); // the hire (step 6) is still to come there
     EXPECT_FALSE(Shown("Kitchen_1/Tutorial5"));
     Tap("Kitchen_0/Manager"); // and only once
     EXPECT_EQ(Db().tutorialCompleted, (std::vector<int>{1, 2, 3, 4, 5}));
