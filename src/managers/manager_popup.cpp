@@ -149,9 +149,10 @@ void ManagerPopup::Open() {
     Popup::Open(targetPopup);
     TutorialGuide::Refresh(); // the seat hand gives way to the screen's own
     if (kitchen) {
+        // The hire hand waits while the hire is out of reach; OnCashChange shows it once it is not.
         const bool step6 = gm->IsDoneTutorial(5) && !gm->IsDoneTutorial(6);
         if (tutorial_6)
-            tutorial_6->SetActive(step6);
+            tutorial_6->SetActive(step6 && HireAffordable(gm->database->cash));
         if (step6)
             Tracking::Tutorial_Start("Step6");
     } else if (tutorial_6) {
@@ -226,6 +227,15 @@ void ManagerPopup::OnCashChange(double cash) {
         managerPriceText->SetText(GameUtilities::Currencies::Convert(price));
     if (hireManagerButton)
         hireManagerButton->sprite = price <= cash ? enableSprite : disableSprite;
+    if (tutorial_6 && kitchen) {
+        GameManager* gm = GameManager::Instance();
+        tutorial_6->SetActive(gm->IsDoneTutorial(5) && !gm->IsDoneTutorial(6) && price <= cash);
+    }
+}
+
+bool ManagerPopup::HireAffordable(double cash) const {
+    return IsOpen() &&
+           GameProcess::Instance()->GetManagerPrice(*Counter(OpenLocation()), OpenLocation()) <= cash;
 }
 
 void ManagerPopup::HireManager(bool value) {

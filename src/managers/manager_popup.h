@@ -71,6 +71,7 @@ public:
 
 private:
     bool IsOpen() const { return kitchen || elevator || restaurant; }
+    bool HireAffordable(double cash) const;
     Location OpenLocation() const;
     ManagerController* OpenSlot() const;
     int* Counter(Location location) const;

@@ -227,7 +227,12 @@ TEST_F(ManagerScreen, TheSixthTutorialStepEndsWithACashHireEvenWhenRefused) {
     save.tutorialCompleted = {1, 2, 3, 4, 5};
     StartGame(save);
     OpenFloor(0);
+    // No hand on a hire out of reach; it comes and goes with the cash.
+    EXPECT_FALSE(Shown(std::string(kScreen) + "Tutorial6"));
+    Gm()->SetCash(1e9);
     EXPECT_TRUE(Shown(std::string(kScreen) + "Tutorial6"));
+    Gm()->SetCash(-1e9);
+    EXPECT_FALSE(Shown(std::string(kScreen) + "Tutorial6"));
     ASSERT_TRUE(Tap(std::string(kScreen) + "Hire"));
     EXPECT_TRUE(Roster().empty());
     EXPECT_FALSE(Shown(std::string(kScreen) + "Tutorial6"));
