@@ -270,11 +270,14 @@ void PointerInput::Enter() {
         submit->Click();
 }
 
-bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) {
-    auto fail = [&](std::string why) {
+namespace {
+
+// The shown, interactable button at path, or null with the reason in error.
+Button* TappableButtonAt(Engine& engine, std::string_view path, std::string* error) {
+    auto fail = [&](std::string why) -> Button* {
         if (error)
             *error = std::move(why);
-        return false;
+        return nullptr;
     };
     std::string p(path);
     GameObject* o = engine.Find(path);
@@ -287,6 +290,15 @@ bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) 
         return fail("no button at " + p);
     if (!b->interactable)
         return fail("the button at " + p + " is not interactable");
+    return b;
+}
+
+} // namespace
+
+bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) {
+    Button* b = TappableButtonAt(engine, path, error);
+    if (!b)
+        return false;
     b->Click();
     return true;
 }
@@ -297,17 +309,11 @@ bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error
             *error = std::move(why);
         return false;
     };
-    std::string p(path);
-    GameObject* o = engine.Find(path);
-    if (!o)
-        return fail("no object at " + p);
-    if (!o->ActiveInHierarchy())
-        return fail("the button at " + p + " is hidden");
-    Button* b = o->GetComponent<Button>();
+    Button* b = TappableButtonAt(engine, path, error);
     if (!b)
-        return fail("no button at " + p);
-    if (!b->interactable)
-        return fail("the button at " + p + " is not interactable");
+        return false;
+    const std::string p(path);
+    GameObject* o = &b->gameObject();
     const Rect r = o->WorldRect();
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     const Rect screen{0, 0, kScreenWidth, kScreenHeight};
