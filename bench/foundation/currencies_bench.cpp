@@ -1,6 +1,7 @@
 // The cash formatter runs for labels several times a second. Compares it with the plain way of
 // writing it (snprintf into a new std::string at each step) over a spread of magnitudes, and
-// counts heap allocations per call. Targets: at least 2x faster, no allocation per call.
+// counts heap allocations per call, in the short scale and in scientific notation. Targets: at
+// least 2x faster, no allocation per call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -88,6 +89,22 @@ void BM_ConvertIntoText(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertIntoText);
 
+// The same figures in the player's other number display, scientific notation ("1.20e6").
+void BM_ConvertScientificIntoText(benchmark::State& state) {
+    GameUtilities::Currencies::Text text;
+    GameUtilities::Currencies::notation = GameUtilities::Currencies::Notation::Scientific;
+    const long before = g_allocations;
+    for (auto _ : state) {
+        for (double v : kValues) {
+            benchmark::DoNotOptimize(GameUtilities::Currencies::Convert(v, text).size());
+            benchmark::ClobberMemory();
+        }
+    }
+    Report(state, g_allocations - before);
+    GameUtilities::Currencies::notation = GameUtilities::Currencies::Notation::ShortScale;
+}
+BENCHMARK(BM_ConvertScientificIntoText);
+
 void BM_ConvertToString(benchmark::State& state) {
     const long before = g_allocations;
     for (auto _ : state) {
@@ -170,6 +187,12 @@ int main(int argc, char** argv) {
                 "allocations)\n",
                 fast.nsPerCall, fast.allocsPerCall);
     std::printf("  std::string: %7.1f ns/call, %.2f allocations/call\n", str.nsPerCall, str.allocsPerCall);
+    if (r.count("BM_ConvertScientificIntoText")) {
+        const auto sci = r.at("BM_ConvertScientificIntoText");
+        std::printf(
+            "  scientific into Text: %7.1f ns/call, %.2f allocations/call (target: 0 allocations) %s\n",
+            sci.nsPerCall, sci.allocsPerCall, sci.allocsPerCall == 0.0 ? "met" : "NOT MET");
+    }
     std::printf("  naive:       %7.1f ns/call, %.2f allocations/call\n", naive.nsPerCall,
                 naive.allocsPerCall);
     std::printf("  speed-up into Text: %.1fx (target >= 2x) %s; allocations %s\n",

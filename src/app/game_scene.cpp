@@ -82,7 +82,12 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     BuildShopAndInventory(*canvas, *gm);
     // Keep these last: the settings, the rating invitation and the message boxes draw above
     // everything else.
-    BuildSettingPopup(*canvas);
+    GameObject* settings = BuildSettingPopup(*canvas);
+    // A new number display shows on every cash figure at once, not only at its next change.
+    settings->GetComponent<SettingPopup>()->onNumberDisplayChange = [gm = Ref<GameManager>(gm)] {
+        if (GameManager* g = gm.get())
+            g->RefreshCashFigures();
+    };
     BuildRatingPopup(*canvas, GetAppSettings().marketURL);
     // The deposit screen and the checkout over it, above the popups and below the notices.
     BuildDepositInfoUI(*canvas);

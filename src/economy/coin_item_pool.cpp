@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "economy/coin_item.h"
+#include "economy/game_manager.h"
 #include "foundation/object_pool.h"
 #include "foundation/random_center.h"
 #include "foundation/round_half_even.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "shell/reduced_motion_setting.h"
 #include "shell/sound_manager.h"
 
 using platform::Vec3;
@@ -29,6 +31,14 @@ void CoinItemPool::Pool(platform::GameObject* target, double cash) {
         if (cash != 0)
             platform::LogLine(platform::LogLevel::Warning,
                               "CoinItemPool: refused a payout of " + std::to_string(cash));
+        return;
+    }
+    if (ReducedMotionSetting::Active()) {
+        // The whole sum at once, as the coins would have brought it, and no coin flies.
+        if (GameManager* gm = GameManager::Instance())
+            gm->SetCash(cash);
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->Play("Cash");
         return;
     }
     if (SoundManager* sound = SoundManager::Instance())

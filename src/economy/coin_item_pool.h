@@ -16,7 +16,8 @@ public:
 
     // Pays `cash` through itemCount coins that end at `target`. Each coin carries an even share
     // rounded to a whole number and the last one what is left, so the whole sum arrives. Several
-    // payouts may run at once.
+    // payouts may run at once. With reduced motion on (ReducedMotionSetting) no coin flies: the
+    // whole sum goes into the balance at once.
     void Pool(platform::GameObject* target, double cash);
 
     // The share of coin `index` (0-based) of a payout of cash through count coins, given what

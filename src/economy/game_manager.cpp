@@ -329,6 +329,18 @@ void GameManager::RefreshCashLabels() {
             GameUtilities::String::ToText(*label, text);
 }
 
+void GameManager::RefreshCashFigures() {
+    if (!database)
+        return;
+    SetCash(0);
+    ShowIdleCash(database->Current().idleCash);
+    for (KitchenController* k : kitchenController)
+        if (k)
+            k->SetCash(0);
+    if (elevator)
+        elevator->SetCash(0);
+}
+
 void GameManager::RefreshDiamondLabels() {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, database->diamond);

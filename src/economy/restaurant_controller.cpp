@@ -14,6 +14,7 @@
 #include "managers/manager_controller.h"
 #include "platform/engine.h"
 #include "rewards/boost_manager.h"
+#include "shell/reduced_motion_setting.h"
 #include "state/database.h"
 
 namespace {
@@ -72,7 +73,8 @@ void RestaurantController::SetCash(double cash) {
     gameManager->SetCash(paid);
     if (cash <= 0)
         return;
-    if (jumpCashPosition) {
+    // With reduced motion the cash figure takes the delivery without an amount rising over it.
+    if (jumpCashPosition && !ReducedMotionSetting::Active()) {
         platform::GameObject* jump =
             ObjectPool::Spawn(jumpCashPrefab, jumpCashPosition->WorldPosition(), 0, jumpCashPosition);
         jump->localScale = {1, 1, 1};

@@ -1,6 +1,7 @@
 #include "foundation/game_utilities.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -29,6 +30,33 @@ std::size_t WriteTenths(long long tenths, char* out) {
     return n;
 }
 
+// A finite value from 1000 on as "1.20e6". to_chars rounds the exact binary value to three
+// digits with halves to even and carries a mantissa rounded up to 10 into the exponent
+// (999999 gives "1.00e+06"), so the mantissa is always from 1.00 to 9.99; the exponent's sign
+// and padding are dropped.
+std::size_t WriteScientific(double input, char* out) {
+    char raw[kNumberTextMax];
+    const auto result = std::to_chars(raw, raw + sizeof raw, input, std::chars_format::scientific, 2);
+    const char* e = raw;
+    while (e < result.ptr && *e != 'e')
+        ++e;
+    std::size_t n = static_cast<std::size_t>(e - raw);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = raw[i];
+    out[n++] = 'e';
+    const char* digit = e + 1;
+    if (digit < result.ptr && (*digit == '+' || *digit == '-')) {
+        if (*digit == '-')
+            out[n++] = '-';
+        ++digit;
+    }
+    while (digit + 1 < result.ptr && *digit == '0')
+        ++digit;
+    for (; digit < result.ptr; ++digit)
+        out[n++] = *digit;
+    return n;
+}
+
 } // namespace
 
 std::string_view GameUtilities::Currencies::Convert(double input, Text& out) {
@@ -37,6 +65,11 @@ std::string_view GameUtilities::Currencies::Convert(double input, Text& out) {
     out.Clear();
     if (input < 1000.0) {
         n = WriteGeneral(RoundHalfEven(input), buffer);
+        out.Append({buffer, n});
+        return out;
+    }
+    if (notation == Notation::Scientific) {
+        n = std::isfinite(input) ? WriteScientific(input, buffer) : WriteGeneral(input, buffer);
         out.Append({buffer, n});
         return out;
     }

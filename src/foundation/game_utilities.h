@@ -1,8 +1,9 @@
 #pragma once
-// The formatters every screen uses: cash in the short scale ("1.2K", "3aa"), label text, and
-// countdowns with at most two units ("1h2m").
+// The formatters every screen uses: cash in the short scale ("1.2K", "3aa") or in scientific
+// notation ("1.20e6"), label text, and countdowns with at most two units ("1h2m").
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,21 @@ struct GameUtilities {
         // Room for every text Convert makes.
         using Text = FixedString<31>;
 
+        // How Convert writes values from 1000 on. The player's number display choice sets it
+        // (NumberDisplaySetting); every cash figure follows it at its next refresh.
+        enum class Notation : std::uint8_t { ShortScale, Scientific };
+        static inline Notation notation = Notation::ShortScale;
+
         // The cash text of input, written into out (no heap use); returns a view of out.
         // Below 1000 (negative values too): the whole number, halves to even. From 1000 on: the
         // first step of the scale that brings the value under 1000, to one decimal under 100 and
         // whole from 100, halves to even ("1.2K", "123K", "1000K" for 999999). From 10^93 on:
         // input / 10^90 without suffix. Some exact powers fall a hair under 1000 of the step below
         // in binary and show that way (10^33 reads "1000af").
+        // In Scientific notation values below 1000 read as above; from 1000 on the value reads as
+        // a mantissa of three digits, halves of the exact binary value to even, and the decimal
+        // exponent without sign or padding: 1234 -> "1.23e3", 999999 -> "1.00e6", 10^93 -> "1.00e93".
+        // Infinity and not-a-number read "Infinity" and "NaN" in either notation.
         static std::string_view Convert(double input, Text& out);
         static std::string Convert(double input);
     };

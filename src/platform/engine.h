@@ -43,6 +43,10 @@ public:
     // How many frames a second the window may draw (the player's frame-rate setting); the game
     // still steps at targetFrameRate. 0: as many as targetFrameRate.
     int displayFrameRate = 0;
+    // How much larger than their own size labels are drawn (the player's large-text setting); a
+    // label that would no longer fit its box is drawn smaller again, down to its own size. 1: as
+    // they are.
+    float textScale = 1.0f;
 
     // Scene tree. The scene root holds the objects of the active scene; the persistent root
     // holds those that outlive a scene change.

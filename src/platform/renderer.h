@@ -8,7 +8,8 @@
 //   Horizontal from the left, Vertical from the bottom, Radial clockwise from the top.
 // - Button that is not interactable: its disabledSprite if set, else its Image in grey, times
 //   disabledColor.
-// - Text: rich text, wrapped within the rectangle, aligned, optionally outlined.
+// - Text: rich text, wrapped within the rectangle, aligned, optionally outlined; with the engine's
+//   textScale above 1, as much larger as still fits the rectangle (never smaller than its size).
 // - InputField: a box (unless the object has its own Image), the text or the placeholder, and a
 //   blinking caret while focused.
 // - ScrollRect: its children are clipped to its rectangle.
@@ -22,7 +23,18 @@
 namespace platform {
 
 class Engine;
+class GameObject;
 class SpriteRegistry;
+class Text;
+
+// How a label's text lies in its box as Render draws it: the font size of its largest run after
+// the engine's text scale, and the width of its widest line and the height of its lines, in
+// screen pixels (the box is the object's WorldRect).
+struct LabelExtent {
+    int fontSize = 0;
+    float width = 0;
+    float height = 0;
+};
 
 class Renderer {
 public:
@@ -36,6 +48,8 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual const std::string& LastError() const = 0;
+    // The extent of a label on object (which holds it) as the next Render would draw it.
+    virtual LabelExtent MeasureLabel(const Engine& engine, const GameObject& object, const Text& label) = 0;
 
     Color clearColor{0.11f, 0.10f, 0.13f, 1};
 };

@@ -1,5 +1,5 @@
 // Cash labels are rewritten several times a second: the buffer form of Convert must not touch the
-// heap. Every allocation of this program is counted while a test asks for it.
+// heap, in either number display. Every allocation of this program is counted while a test asks for it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,11 +35,16 @@ TEST(CurrenciesConvert, WritesIntoTheCallersTextWithoutAllocating) {
     std::size_t totalLength = 0;
     allocations = 0;
     counting = true;
-    for (int round = 0; round < 100; ++round) {
-        for (double v : values)
-            totalLength += GameUtilities::Currencies::Convert(v, text).size();
+    for (auto notation :
+         {GameUtilities::Currencies::Notation::ShortScale, GameUtilities::Currencies::Notation::Scientific}) {
+        GameUtilities::Currencies::notation = notation;
+        for (int round = 0; round < 100; ++round) {
+            for (double v : values)
+                totalLength += GameUtilities::Currencies::Convert(v, text).size();
+        }
     }
     counting = false;
+    GameUtilities::Currencies::notation = GameUtilities::Currencies::Notation::ShortScale;
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(totalLength, 0u);
 }

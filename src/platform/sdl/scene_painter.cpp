@@ -103,6 +103,7 @@ bool ScenePainter::Init(std::string* error) {
 
 void ScenePainter::Paint(const Engine& engine, Color clearColor) {
     now = engine.clock().RealtimeSinceStartup();
+    textScale = engine.textScale;
     SDL_RenderSetClipRect(renderer, nullptr);
     currentClip.reset();
     SDL_Color c = ToSdl(clearColor);
@@ -132,8 +133,10 @@ std::uint64_t ScenePainter::Look(const Engine& engine, Color clearColor) {
     engine.NoteSceneLook();
     look = engine.SceneLooks();
     now = engine.clock().RealtimeSinceStartup();
+    textScale = engine.textScale;
     Digest d;
     d.Add(clearColor);
+    d.Add(textScale);
     d.Add(sprites.RegistryVersion());
     digest = d.h;
     for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
@@ -390,17 +393,41 @@ void ScenePainter::DrawRadial(SdlTexture* tex, SDL_Rect dst, Color tint, float a
                        indices.data(), static_cast<int>(indices.size()));
 }
 
-void ScenePainter::DrawText(const GameObject& o, const Text& label) {
-    if (label.text.empty())
-        return;
+std::vector<TextRun> ScenePainter::LabelRuns(const GameObject& o, const Text& label) {
     std::vector<TextRun> runs;
     if (label.richText)
         runs = ParseRichText(label.text, label.color, label.fontSize, label.bold);
     else
         runs.push_back(TextRun{label.text, label.color, label.fontSize, label.bold});
+    if (textScale != 1.0f) {
+        Vec3 s = o.WorldScale();
+        text.Enlarge(runs, o.WorldRect(), {std::fabs(s.x), std::fabs(s.y)}, label.wrap, textScale);
+    }
+    return runs;
+}
+
+void ScenePainter::DrawText(const GameObject& o, const Text& label) {
+    if (label.text.empty())
+        return;
+    std::vector<TextRun> runs = LabelRuns(o, label);
     Vec3 s = o.WorldScale();
     text.Draw(runs, o.WorldRect(), {std::fabs(s.x), std::fabs(s.y)},
               TextBlockStyle{label.align, label.valign, label.wrap, label.outline, label.outlineColor});
+}
+
+LabelExtent ScenePainter::MeasureLabel(const Engine& engine, const GameObject& o, const Text& label) {
+    textScale = engine.textScale;
+    LabelExtent extent;
+    if (label.text.empty())
+        return extent;
+    const std::vector<TextRun> runs = LabelRuns(o, label);
+    for (const TextRun& r : runs)
+        extent.fontSize = std::max(extent.fontSize, r.size);
+    Vec3 s = o.WorldScale();
+    const Vec2 size = text.Extent(runs, o.WorldRect(), {std::fabs(s.x), std::fabs(s.y)}, label.wrap);
+    extent.width = size.x;
+    extent.height = size.y;
+    return extent;
 }
 
 void ScenePainter::DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/renderer.h"
 #include "platform/sdl/sprite_textures.h"
 #include "platform/sdl/text_painter.h"
 #include "platform/ui.h"
@@ -26,6 +27,8 @@ public:
     // and every value it would read, so two equal digests mean the same picture. Counts the look
     // on the engine and marks the figures in view as seen (see Engine::SceneLooks).
     std::uint64_t Look(const Engine& engine, Color clearColor);
+    // How Paint would lay out a label (Renderer::MeasureLabel).
+    LabelExtent MeasureLabel(const Engine& engine, const GameObject& object, const Text& label);
 
     // Inside a scroll view, an object whose rectangle lies farther than this outside the view
     // is skipped with everything below it (parts of a floor may stick out of its rectangle).
@@ -39,6 +42,8 @@ private:
     void DrawSolid(SDL_Rect dst, Color tint, const Image* fill);
     void DrawRadial(SdlTexture* tex, SDL_Rect dst, Color tint, float amount);
     void DrawText(const GameObject& o, const Text& text);
+    // The label's runs at the size they are drawn at.
+    std::vector<TextRun> LabelRuns(const GameObject& o, const Text& label);
     void DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox);
     void SetClip(const std::optional<Rect>& clip);
 
@@ -46,7 +51,8 @@ private:
     SpriteTextures sprites;
     TextPainter text;
     std::optional<Rect> currentClip;
-    double now = 0; // real seconds, for the caret's blink
+    double now = 0;         // real seconds, for the caret's blink
+    float textScale = 1.0f; // the engine's, for the frame being drawn
     std::uint64_t digest = 0;
     std::uint64_t look = 0;
 };

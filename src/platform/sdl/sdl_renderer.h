@@ -32,6 +32,9 @@ public:
     int Width() const override { return width; }
     int Height() const override { return height; }
     const std::string& LastError() const override { return lastError; }
+    LabelExtent MeasureLabel(const Engine& engine, const GameObject& object, const Text& label) override {
+        return painter->MeasureLabel(engine, object, label);
+    }
 
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height,

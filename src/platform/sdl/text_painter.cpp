@@ -332,7 +332,78 @@ void TextPainter::Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, 
     }
 }
 
+namespace {
+
+// The runs with every size times factor (at least kMinSize).
+std::vector<TextRun> Scaled(const std::vector<TextRun>& runs, float factor) {
+    std::vector<TextRun> out = runs;
+    for (TextRun& r : out)
+        r.size = std::max(kMinSize, static_cast<int>(std::lround(static_cast<float>(r.size) * factor)));
+    return out;
+}
+
+} // namespace
+
+void TextPainter::Enlarge(std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap, float textScale) {
+    if (runs.empty() || scale.x <= 0 || scale.y <= 0 || !(textScale > 1.0f))
+        return;
+    const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.w / scale.x + 0.01f)));
+    const int maxHeight = static_cast<int>(std::floor(rect.h / scale.y + 0.01f));
+    int largest = 0;
+    for (const TextRun& r : runs)
+        largest = std::max(largest, r.size);
+    if (largest <= 0)
+        return;
+    const int top = static_cast<int>(std::lround(static_cast<float>(largest) * textScale));
+
+    std::string key;
+    for (const TextRun& r : runs) {
+        key += r.text;
+        key += '\x1e';
+        key += std::to_string(r.size);
+        key += r.bold ? 'b' : 'r';
+    }
+    key += '\x1d';
+    key += std::to_string(wrap ? maxWidth : -maxWidth);
+    key += 'x';
+    key += std::to_string(maxHeight);
+    key += 'x';
+    key += std::to_string(top);
+    int chosen = largest;
+    if (const int* hit = enlarged.Find(key)) {
+        chosen = *hit;
+    } else {
+        for (int size = top; size > largest; --size) {
+            const Layout& layout = LayoutFor(
+                Scaled(runs, static_cast<float>(size) / static_cast<float>(largest)), maxWidth, wrap);
+            const bool fits = layout.height <= maxHeight &&
+                              std::all_of(layout.lines.begin(), layout.lines.end(),
+                                          [&](const Line& line) { return line.width <= maxWidth; });
+            if (fits) {
+                chosen = size;
+                break;
+            }
+        }
+        const std::size_t bytes = 64 + key.size();
+        enlarged.Insert(std::move(key), chosen, bytes);
+    }
+    if (chosen != largest)
+        runs = Scaled(runs, static_cast<float>(chosen) / static_cast<float>(largest));
+}
+
+Vec2 TextPainter::Extent(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap) {
+    if (runs.empty() || scale.x <= 0 || scale.y <= 0)
+        return {0, 0};
+    const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.w / scale.x + 0.01f)));
+    const Layout& layout = LayoutFor(runs, maxWidth, wrap);
+    int widest = 0;
+    for (const Line& line : layout.lines)
+        widest = std::max(widest, line.width);
+    return {static_cast<float>(widest) * scale.x, static_cast<float>(layout.height) * scale.y};
+}
+
 void TextPainter::EndFrame() {
+    enlarged.EndFrame();
     layouts.EndFrame();
     textures.EndFrame();
 }

@@ -42,6 +42,13 @@ public:
     // Draws runs inside rect. The text is laid out at its own size and stretched by scale, so an
     // animated scale does not make a new layout every frame.
     void Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, const TextBlockStyle& style);
+    // Makes the runs textScale times larger (large text), then smaller again a pixel at a time
+    // while their lines would not fit rect, no smaller than they were. textScale 1 or less
+    // leaves them alone. The choice is kept, so a label that stays the same costs one look-up.
+    void Enlarge(std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap, float textScale);
+    // The width of the widest line and the height of all lines of runs laid out in rect as Draw
+    // lays them out, in the rectangle's pixels.
+    Vec2 Extent(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap);
     // The width in pixels of a plain string.
     int Measure(std::string_view text, int size, bool bold);
     int LineHeight(int size, bool bold);
@@ -76,6 +83,7 @@ private:
     std::vector<unsigned char> regularData, boldData;
     std::map<int, TTF_Font*> fonts; // by size, weight and outline
     FrameCache<Layout> layouts{4u << 20, 120};
+    FrameCache<int> enlarged{1u << 20, 120}; // the size Enlarge chose for the largest run
     FrameCache<SdlTexture> textures{48u << 20, 120};
     bool ttfStarted = false;
 };
