@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "rewards/free_diamond_view.h"
 #include "rewards/reward_scene.h"
+#include "shell/large_text_setting.h"
 #include "shell/loading.h"
 #include "shell/notification.h"
 #include "shell/rating.h"
@@ -41,6 +42,8 @@ GameObject* BuildCanvas(Engine& engine, GameObject& root) {
 } // namespace
 
 void BuildLoadingScene(Engine& engine, GameObject& root) {
+    // The player's text size holds from the first screen on.
+    LargeTextSetting::Apply(engine);
     GameObject* canvas = BuildCanvas(engine, root);
     BuildLoadingScreen(*canvas, static_cast<float>(GetAppSettings().loadingSeconds));
 }

@@ -43,21 +43,21 @@ void BuildTopBar(GameObject& canvas, GameManager& gm) {
     GameObject* idle = bar->CreateChild("IdleCash");
     idle->Place(12, 72, 236, 40);
     GameObject* idleCaption = idle->CreateChild("Caption");
-    idleCaption->Place(0, 0, 52, 40);
+    idleCaption->Place(0, 0, 50, 40);
     auto* caption = idleCaption->AddComponent<Text>();
     caption->text = "Away";
     caption->fontSize = 16;
     caption->align = TextAlign::Left;
     caption->color = {0.8f, 0.78f, 0.86f, 1};
     GameObject* idleValue = idle->CreateChild("Value");
-    idleValue->Place(50, 0, 186, 40);
+    idleValue->Place(54, 0, 182, 40); // a gap after the caption, also when large text fills it
     auto* t = idleValue->AddComponent<Text>();
     t->fontSize = 20;
     t->align = TextAlign::Left;
     t->color = {0.75f, 1.0f, 0.6f, 1};
     gm.idleCashText = t;
     GameObject* hint = idle->CreateChild("Hint");
-    hint->Place(92, 0, 146, 40);
+    hint->Place(96, 0, 142, 40);
     auto* hintText = hint->AddComponent<Text>();
     hintText->text = "hire all 3 managers";
     hintText->fontSize = 14;

@@ -75,7 +75,7 @@ BoostManager* BuildBoostPopup(GameObject& canvas) {
 
     // What one more period buys, and how full the boost is against its cap.
     manager->boostDescription =
-        Label(*panel, "Description", {30, 318, pw - 60, 60}, "", {28, kInk, true, false});
+        Label(*panel, "Description", {30, 312, pw - 60, 74}, "", {28, kInk, true, false});
     GameObject* bar = Node(*panel, "Bar", 50, 390, pw - 100, 36);
     AddImage(*bar, "bar_bg");
     GameObject* next = Node(*bar, "Next", 4, 4, pw - 108, 28);

@@ -156,9 +156,13 @@ TextPainter::Layout TextPainter::Build(const std::vector<TextRun>& runs, int max
             i += n;
         }
     }
-    for (Token& t : tokens)
+    int widestWord = 0;
+    for (Token& t : tokens) {
         for (const Frag& f : t.frags)
             t.width += Measure(f.text, runs[f.run].size, runs[f.run].bold);
+        if (t.kind == Token::Word)
+            widestWord = std::max(widestWord, t.width);
+    }
 
     // Greedy line filling; a word wider than the whole line is broken between characters.
     const bool wraps = wrap && maxWidth > 0;
@@ -213,6 +217,7 @@ TextPainter::Layout TextPainter::Build(const std::vector<TextRun>& runs, int max
     lines.pop_back();
 
     Layout layout;
+    layout.widestWord = widestWord;
     std::size_t lastRun = 0;
     for (const auto& frags : lines) {
         Line line;
@@ -376,7 +381,7 @@ void TextPainter::Enlarge(std::vector<TextRun>& runs, Rect rect, Vec2 scale, boo
         for (int size = top; size > largest; --size) {
             const Layout& layout = LayoutFor(
                 Scaled(runs, static_cast<float>(size) / static_cast<float>(largest)), maxWidth, wrap);
-            const bool fits = layout.height <= maxHeight &&
+            const bool fits = layout.height <= maxHeight && layout.widestWord <= maxWidth &&
                               std::all_of(layout.lines.begin(), layout.lines.end(),
                                           [&](const Line& line) { return line.width <= maxWidth; });
             if (fits) {
@@ -396,7 +401,7 @@ Vec2 TextPainter::Extent(const std::vector<TextRun>& runs, Rect rect, Vec2 scale
         return {0, 0};
     const int maxWidth = std::max(1, static_cast<int>(std::floor(rect.w / scale.x + 0.01f)));
     const Layout& layout = LayoutFor(runs, maxWidth, wrap);
-    int widest = 0;
+    int widest = layout.widestWord;
     for (const Line& line : layout.lines)
         widest = std::max(widest, line.width);
     return {static_cast<float>(widest) * scale.x, static_cast<float>(layout.height) * scale.y};

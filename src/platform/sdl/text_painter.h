@@ -43,11 +43,13 @@ public:
     // animated scale does not make a new layout every frame.
     void Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, const TextBlockStyle& style);
     // Makes the runs textScale times larger (large text), then smaller again a pixel at a time
-    // while their lines would not fit rect, no smaller than they were. textScale 1 or less
+    // while their lines would not fit rect or a word would have to be broken, no smaller than
+    // they were. textScale 1 or less
     // leaves them alone. The choice is kept, so a label that stays the same costs one look-up.
     void Enlarge(std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap, float textScale);
-    // The width of the widest line and the height of all lines of runs laid out in rect as Draw
-    // lays them out, in the rectangle's pixels.
+    // The width of the widest line (or of the widest word, when a word had to be broken between
+    // characters) and the height of all lines of runs laid out in rect as Draw lays them out, in
+    // the rectangle's pixels.
     Vec2 Extent(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, bool wrap);
     // The width in pixels of a plain string.
     int Measure(std::string_view text, int size, bool bold);
@@ -73,6 +75,7 @@ private:
     struct Layout {
         std::vector<Line> lines;
         int height = 0;
+        int widestWord = 0; // a word wider than the line is broken between characters
     };
     TTF_Font* Font(int size, bool bold, int outline = 0);
     Layout Build(const std::vector<TextRun>& runs, int maxWidth, bool wrap);
