@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr float kPanelW = 500, kPanelH = 880;
+// Short enough that, moved down for its title to clear the top bar's cash, it still fits.
+constexpr float kPanelW = 500, kPanelH = 848;
 constexpr float kViewW = 460, kRow = 108;
 constexpr platform::Color kWrong{0.86f, 0.18f, 0.16f, 1};
 constexpr platform::Color kRight{0.16f, 0.62f, 0.24f, 1};
@@ -80,7 +81,7 @@ platform::GameObject* BuildCreditCardUI(platform::GameObject& canvas) {
     }
     BuildCvcHelp(*cvc);
 
-    platform::Button* confirm = TextButton(*panel, "OnConfirm", {(kPanelW - 300) / 2, kPanelH - 130, 300, 90},
+    platform::Button* confirm = TextButton(*panel, "OnConfirm", {(kPanelW - 300) / 2, kPanelH - 100, 300, 80},
                                            "button_green", "Confirm", 34);
     confirm->disabledSprite = "button_grey";
     platform::AddPopupAnimator(*panel, root);

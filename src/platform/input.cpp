@@ -314,11 +314,19 @@ bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error
         return false;
     const std::string p(path);
     GameObject* o = &b->gameObject();
-    const Rect r = o->WorldRect();
-    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    // The finger lands in the middle of what the player sees of the button: the part on the
+    // screen and inside every scroll view it lies in (a tall button, like the elevator's shaft,
+    // may reach far past the view).
     const Rect screen{0, 0, kScreenWidth, kScreenHeight};
-    if (!screen.Contains(centre))
+    Rect seen = Intersect(o->WorldRect(), screen);
+    if (seen.w <= 0 || seen.h <= 0)
         return fail("the button at " + p + " is off the screen");
+    for (GameObject* a = o->Parent(); a; a = a->Parent())
+        if (a->GetComponent<ScrollRect>())
+            seen = Intersect(seen, a->WorldRect());
+    if (seen.w <= 0 || seen.h <= 0)
+        return fail("the button at " + p + " is scrolled out of view");
+    const Vec2 centre{seen.x + seen.w / 2, seen.y + seen.h / 2};
     PointerHit hit = HitTest(engine, centre);
     if (hit.button == b) {
         b->Click();

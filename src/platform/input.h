@@ -83,9 +83,10 @@ private:
 // a message naming the path, when there is no object there, it is hidden, it has no button or
 // the button is not interactable.
 bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error = nullptr);
-// As TapButtonAtPath, and the click lands where a player's finger would: at the button's centre
-// on the screen. False, with a message naming what is in the way, when the centre is off the
-// screen, scrolled out of its view, or covered by something else on top.
+// As TapButtonAtPath, and the click lands where a player's finger would: at the centre of the
+// part of the button that shows (on the screen and inside its scroll views). False, with a
+// message naming what is in the way, when no part shows or that point is covered by something
+// else on top.
 bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error = nullptr);
 // Scrolls the scroll view at path by dy pixels (positive shows what lies further down), as a
 // drag would. False, with a message, when there is no active scroll view there.

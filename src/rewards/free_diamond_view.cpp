@@ -119,8 +119,11 @@ GetFreeCoin* BuildFreeDiamonds(GameObject& canvas) {
     GameObject* ads = engine.CreateObject("AdsControl");
     ads->AddComponent<AdsControl>();
 
+    // On the bar under the building, right of the fixed buttons: over the building it would lie on
+    // some floor's level button whenever the building is scrolled.
     const float w = canvas.size.x > 0 ? canvas.size.x : 540;
-    GameObject* root = Node(canvas, "FreeDiamond", {w - 100, 128, 92, 100});
+    const float h = canvas.size.y > 0 ? canvas.size.y : 960;
+    GameObject* root = Node(canvas, "FreeDiamond", {w - 104, h - 94, 92, 94});
 
     // Today's gift.
     GameObject* gift = RoundButton(*root, "Gift", {4, 0, 84, 84}, Rgb(0xFFB648), "gift_box");
@@ -130,7 +133,7 @@ GetFreeCoin* BuildFreeDiamonds(GameObject& canvas) {
     giftPlate->color = Rgb(0x2FA84F);
     giftPlate->cornerRadius = 12;
     Label(*giftCaption, "Text", {0, 0, 80, 30}, "FREE", 20);
-    GameObject* badge = Node(*gift, "Badge", {60, -6, 30, 30});
+    GameObject* badge = Node(*gift, "Badge", {60, -2, 30, 30});
     auto* dot = badge->AddComponent<Image>();
     dot->sprite = "circle";
     dot->color = Rgb(0xE2403A);

@@ -21,7 +21,8 @@ using namespace ShellUi;
 
 namespace {
 
-constexpr float kPw = 520, kPh = 900;
+constexpr float kPw = 520, kPh = 880;
+constexpr float kRibbonTop = 8; // the title ribbon, down from the header's top
 constexpr float kHeaderH = 206, kFooterH = 30;
 constexpr float kCardW = 156, kCardH = 186, kGap = 10;
 constexpr float kTitleH = 50;
@@ -116,7 +117,9 @@ ShopManager* BuildShopPopup(GameObject& canvas, GameManager& gm, const ShopProdu
     GameObject* holder = Fill(canvas, "ShopPopup");
     GameObject* root = Backdrop(*holder, "Popup");
     const Vec2 screen = SizeOf(canvas);
-    GameObject* panel = Node(*root, "Panel", (screen.x - kPw) / 2, (screen.y - kPh) / 2, kPw, kPh);
+    // As low as it takes for the title to clear the top bar's cash, as the other screens do.
+    const float top = std::max((screen.y - kPh) / 2, kCashFigureBottom - kRibbonTop);
+    GameObject* panel = Node(*root, "Panel", (screen.x - kPw) / 2, top, kPw, kPh);
     AddImage(*panel, "panel");
     auto* shop = holder->AddComponent<ShopManager>();
     shop->targetPopup = root;
@@ -190,7 +193,7 @@ ShopManager* BuildShopPopup(GameObject& canvas, GameManager& gm, const ShopProdu
     // Header and footer: panels of their own over the scrolled list.
     GameObject* header = Node(*panel, "Header", 0, 0, kPw, kHeaderH);
     AddImage(*header, "panel");
-    GameObject* ribbon = Node(*header, "Ribbon", (kPw - 300) / 2, 8, 300, 62);
+    GameObject* ribbon = Node(*header, "Ribbon", (kPw - 300) / 2, kRibbonTop, 300, 62);
     AddImage(*ribbon, "ribbon", kRibbon);
     Label(*ribbon, "Title", {0, 0, 300, 54}, "Shop", {36, kWhite, true, true});
     GameObject* footer = Node(*panel, "Footer", 0, kPh - kFooterH, kPw, kFooterH);

@@ -4,11 +4,6 @@
 
 #include "shell/shell_sprites.h"
 
-namespace {
-// The bottom of the top bar's cash counter, with a little air.
-constexpr float kCashFigureBottom = 72;
-} // namespace
-
 namespace ShellUi {
 
 platform::Vec2 SizeOf(const platform::GameObject& canvas) {

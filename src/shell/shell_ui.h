@@ -43,6 +43,10 @@ platform::Button* IconButton(platform::GameObject& parent, std::string name, pla
 // A full-size dimmed layer that keeps taps from reaching what lies below.
 platform::GameObject* Backdrop(platform::GameObject& parent, std::string name, float dim = 0.55f);
 
+// The bottom of the top bar's cash and diamond counters, with a little air: a screen's title
+// stays below it, since the player weighs a price against what they have.
+inline constexpr float kCashFigureBottom = 72;
+
 // A panel of w by h centred on its parent (moved down by dy), with a title on a ribbon across
 // its top ("Title") when title is not empty.
 platform::GameObject* Panel(platform::GameObject& parent, std::string name, float w, float h,

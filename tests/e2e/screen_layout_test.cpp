@@ -106,10 +106,21 @@ TEST_F(ScreenLayout, NoFixedButtonCoversAPileAtAnyScroll) {
         }
     }
     EXPECT_GT(checked, 0);
-    // The fixed buttons sit outside the building's view.
-    for (const char* fixed : {"UI/OverviewButton", "UI/InventoryButton"})
-        if (platform::GameObject* b = Find(fixed))
-            EXPECT_FALSE(Overlap(b->WorldRect(), view)) << fixed << " " << Describe(b->WorldRect());
+    // The fixed buttons, every part of them that takes a tap, sit outside the building's view, so
+    // none can lie on a floor's level button or seat whatever the scroll.
+    int parts = 0;
+    for (const char* fixed : {"UI/OverviewButton", "UI/InventoryButton", "UI/FreeDiamond"}) {
+        platform::GameObject* b = Find(fixed);
+        ASSERT_NE(b, nullptr) << fixed;
+        Walk(*b, [&](platform::GameObject& o) {
+            const auto* image = o.GetComponent<platform::Image>();
+            if (!o.GetComponent<platform::Button>() && !(image && image->raycastTarget))
+                return;
+            ++parts;
+            EXPECT_FALSE(Overlap(o.WorldRect(), view)) << o.Path() << " " << Describe(o.WorldRect());
+        });
+    }
+    EXPECT_GE(parts, 5); // the two buttons, the gift, its badge, the advert button
 }
 
 TEST_F(ScreenLayout, ElevatorSparkleAndProgressKeepOffItsValueAndPulley) {
@@ -134,24 +145,20 @@ TEST_F(ScreenLayout, NoRibbonHidesTheCash) {
     StartWithFloors(1);
     platform::GameObject* cash = Find("UI/TopBar/Cash/Value");
     ASSERT_NE(cash, nullptr);
-    int ribbons = 0;
-    // The game's own screens; the shop and the card form draw their headers their own way.
-    const std::vector<std::string> screens = {"UI/OverviewPopup/", "UI/ManagerPopup/",    "UI/KitchenPopup/",
-                                              "UI/ElevatorPopup/", "UI/RestaurantPopup/", "UI/SettingPopup/",
-                                              "UI/BoostPopup/",    "UI/OfflinePopup/"};
+    std::vector<std::string> ribbons;
+    // Every screen's title ribbon, the shop's and the card form's among them.
     Walk(engine->SceneRoot(), [&](platform::GameObject& o) {
         if (o.name != "Ribbon")
             return;
-        const std::string path = o.Path();
-        if (std::none_of(screens.begin(), screens.end(),
-                         [&](const std::string& s) { return path.rfind(s, 0) == 0; }))
-            return;
-        ++ribbons;
+        ribbons.push_back(o.Path());
         EXPECT_FALSE(Overlap(o.WorldRect(), cash->WorldRect()))
             << o.Path() << " " << Describe(o.WorldRect()) << " hides the cash "
             << Describe(cash->WorldRect());
     });
-    EXPECT_GE(ribbons, 6); // the upgrade, managers, overview and settings screens at least
+    for (const char* screen : {"UI/ShopPopup/Popup/Panel/Header/Ribbon", "UI/CreditCardUI/No_Main/Ribbon",
+                               "UI/DepositInfoUI/No_Main/Ribbon", "UI/OverviewPopup/Popup/Panel/Ribbon",
+                               "UI/ManagerPopup/Popup/Panel/Ribbon", "UI/KitchenPopup/Popup/Panel/Ribbon"})
+        EXPECT_NE(std::find(ribbons.begin(), ribbons.end(), screen), ribbons.end()) << screen;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "app/script_runner.h"
 #include "e2e/game_fixture.h"
+#include "economy/elevator_controller.h"
+#include "economy/game_manager.h"
 
 namespace {
 
@@ -61,6 +63,29 @@ TEST_F(ScriptTap, ReachesALowFloorOnlyAfterScrollingToIt) {
     EXPECT_EQ(Run("tap " + floor7), "");
     EXPECT_TRUE(Shown("UI/KitchenPopup/Popup"));
     EXPECT_NE(Run("scroll UI/TopBar 10").find("no scroll view shown at UI/TopBar"), std::string::npos);
+}
+
+TEST_F(ScriptTap, LandsOnThePartOfATallButtonThatShows) {
+    Database save = NewGame();
+    save.tutorialCompleted = {1};
+    for (int i = 0; i < 8; ++i)
+        save.Current().kitchen.push_back(KitchenData{1, i, 1000});
+    StartGame(save);
+    // The elevator's tap area runs down the whole shaft, far past the bottom bar; its middle lies
+    // under the bar until the building is scrolled, yet the shaft shows at any scroll.
+    const std::string elevator = std::string(kContent) + "Elevator/Tap";
+    const platform::Rect whole = Find(elevator)->WorldRect();
+    ASSERT_GT(whole.y + whole.h / 2, Find("UI/BottomBar")->WorldRect().y);
+    ElevatorController* e = GameManager::Instance()->elevator;
+    ASSERT_NE(e, nullptr);
+    for (const char* scroll : {"0", "600", "20000"}) {
+        for (int s = 0; s < 240 && e->transporting; ++s)
+            RunSeconds(0.5);
+        ASSERT_FALSE(e->transporting) << "the cabin never came home";
+        EXPECT_EQ(Run(std::string("scroll UI/Building/Viewport ") + scroll), "");
+        EXPECT_EQ(Run("tap " + elevator), "") << "scrolled by " << scroll;
+        EXPECT_TRUE(e->transporting) << "the cabin did not set off, scrolled by " << scroll;
+    }
 }
 
 TEST_F(ScriptTap, PrintShowsALabelOnOneLine) {
