@@ -6,6 +6,10 @@ namespace platform {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update(float /*dt*/) {
+    engine().DropFromUpdates(this);
+}
+
 bool Behaviour::IsActiveAndEnabled() const {
     return isEnabled && gameObject().ActiveInHierarchy();
 }
@@ -21,6 +25,7 @@ void Behaviour::SetEnabled(bool on) {
             awoken = true;
             Awake();
         }
+        engine().NoteEnabled(this);
         enabledCalled = true;
         OnEnable();
     } else if (!on && enabledCalled) {

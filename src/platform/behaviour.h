@@ -14,7 +14,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
+    // A behaviour type that keeps this one is dropped from the engine's per-frame pass at its
+    // first call, so the thousands of behaviours that only react to events or run tasks cost
+    // the frame nothing.
+    virtual void Update(float dt);
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -37,6 +40,7 @@ private:
     bool started = false;
     bool enabledCalled = false; // OnEnable ran without a matching OnDisable
     std::size_t registryIndex = static_cast<std::size_t>(-1);
+    std::size_t updateIndex = static_cast<std::size_t>(-1); // in the engine's per-frame pass
 };
 
 } // namespace platform

@@ -153,8 +153,19 @@ void Engine::Register(Behaviour* b) {
     b->registryIndex = behaviours.size();
     behaviours.push_back(b);
     ++liveBehaviours;
-    if (!b->started)
-        ++unstarted;
+    if (!typesWithoutUpdate.contains(b->typeId)) {
+        b->updateIndex = updaters.size();
+        updaters.push_back(b);
+    }
+}
+
+void Engine::DropFromUpdates(Behaviour* b) {
+    typesWithoutUpdate.insert(b->typeId);
+    if (b->updateIndex < updaters.size() && updaters[b->updateIndex] == b) {
+        updaters[b->updateIndex] = nullptr;
+        updatersDirty = true;
+    }
+    b->updateIndex = static_cast<std::size_t>(-1);
 }
 
 void Engine::Unregister(Behaviour* b) {
@@ -162,9 +173,12 @@ void Engine::Unregister(Behaviour* b) {
         behaviours[b->registryIndex] = nullptr;
         b->registryIndex = static_cast<std::size_t>(-1);
         --liveBehaviours;
-        if (!b->started)
-            --unstarted;
         behavioursDirty = true;
+    }
+    if (b->updateIndex < updaters.size() && updaters[b->updateIndex] == b) {
+        updaters[b->updateIndex] = nullptr;
+        b->updateIndex = static_cast<std::size_t>(-1);
+        updatersDirty = true;
     }
 }
 
@@ -307,19 +321,33 @@ void Engine::RunFrame(double dt) {
 
     ProcessSceneLoads(dt);
 
-    // Most frames start nobody: the pass over every behaviour is only made when some wait.
-    if (unstarted > 0)
-        ForEachBehaviour([this](Behaviour* b) {
-            if (!b->started) {
-                b->started = true;
-                --unstarted;
-                b->Start();
+    // Most frames start nobody: the pass over every behaviour is only made when one was enabled
+    // since. One enabled but not (or no longer) active and enabled keeps the pass coming.
+    if (startPending) {
+        startPending = false;
+        bool waiting = false;
+        const std::size_t n = behaviours.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = behaviours[i];
+            if (!b || b->started || !b->enabledCalled)
+                continue;
+            if (!b->IsActiveAndEnabled()) {
+                waiting = true;
+                continue;
             }
-        });
-    ForEachBehaviour([fdt](Behaviour* b) {
-        if (b->started)
+            b->started = true;
+            b->Start();
+        }
+        if (waiting)
+            startPending = true;
+    }
+    // Index loop over the pass's own list: behaviours added meanwhile wait for the next frame.
+    const std::size_t n = updaters.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = updaters[i];
+        if (b && b->started && b->enabledCalled && b->IsActiveAndEnabled())
             b->Update(fdt);
-    });
+    }
 
     RunTasks();
 
@@ -341,6 +369,12 @@ void Engine::FlushDestroyed() {
         for (std::size_t i = 0; i < behaviours.size(); ++i)
             behaviours[i]->registryIndex = i;
         behavioursDirty = false;
+    }
+    if (updatersDirty) {
+        std::erase(updaters, nullptr);
+        for (std::size_t i = 0; i < updaters.size(); ++i)
+            updaters[i]->updateIndex = i;
+        updatersDirty = false;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -111,6 +112,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Behaviour;
     struct TaskRecord {
         TaskId id;
         Behaviour* owner;
@@ -124,6 +126,14 @@ private:
     void DestroyRecursive(GameObject* object);
     void ProcessSceneLoads(double dt);
     template <class F> void ForEachBehaviour(F&& f);
+    // Called by a behaviour whose type has no Update of its own: neither it nor any behaviour of
+    // its type registered later is visited by the per-frame pass again.
+    void DropFromUpdates(Behaviour* b);
+    // A behaviour's OnEnable is about to run.
+    void NoteEnabled(const Behaviour* b) {
+        if (!b->started)
+            startPending = true;
+    }
 
     Clock& clk;
     std::unique_ptr<GameObject> sceneRoot;
@@ -132,8 +142,15 @@ private:
 
     std::vector<Behaviour*> behaviours;
     std::size_t liveBehaviours = 0;
-    std::size_t unstarted = 0; // registered behaviours whose Start has not run
+    // Some behaviour was enabled and has not started yet: the Start pass over every behaviour
+    // runs only then (many never start, sitting on screens that are not open).
+    bool startPending = false;
     bool behavioursDirty = false;
+    // The behaviours the per-frame pass visits, in registration order (a subsequence of
+    // behaviours): all but those of the types known to have no Update.
+    std::vector<Behaviour*> updaters;
+    std::unordered_set<const void*> typesWithoutUpdate;
+    bool updatersDirty = false;
 
     std::vector<TaskRecord> tasks;
     TaskId nextTaskId = 1;

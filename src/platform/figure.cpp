@@ -177,11 +177,34 @@ int Figure::ClipIndex(const FigureClip* c) const {
     return static_cast<int>(c - model->clips.data());
 }
 
+bool Figure::InView() const {
+    if (!clock)
+        return true;
+    const std::uint64_t looks = clock->engine->SceneLooks();
+    return looks == 0 || seenIn == looks;
+}
+
 void Figure::Show(const FigureClip&, int ci, int f) {
     frame = f;
-    if (body && ci >= 0)
-        body->sprite =
-            names[static_cast<std::size_t>(ci)][static_cast<std::size_t>(f * 2 + (facingLeft ? 1 : 0))];
+    shownClip = ci;
+    shownFrame = f;
+    // Out of view nobody reads the picture: its name is copied when the painter next sees it.
+    Reshow();
+}
+
+// The picture shown, in the new skin or facing; after the set-up pose that is still the pose.
+void Figure::Reshow() {
+    if (InView())
+        WriteSprite();
+    else
+        spriteStale = true;
+}
+
+void Figure::WriteSprite() {
+    spriteStale = false;
+    if (body && shownClip >= 0)
+        body->sprite = names[static_cast<std::size_t>(shownClip)]
+                            [static_cast<std::size_t>(shownFrame * 2 + (facingLeft ? 1 : 0))];
 }
 
 bool Figure::Play(std::string_view name, bool looping) {
@@ -213,8 +236,7 @@ bool Figure::SetSkin(std::string_view s) {
         return true;
     skin = std::string(s);
     Rebuild();
-    if (clip)
-        Show(*clip, clipIndex, frame);
+    Reshow();
     return true;
 }
 
@@ -234,8 +256,7 @@ void Figure::SetFacingLeft(bool left) {
     if (facingLeft == left)
         return;
     facingLeft = left;
-    if (clip)
-        Show(*clip, clipIndex, frame);
+    Reshow();
 }
 
 Figure::~Figure() {
@@ -258,6 +279,9 @@ void Figure::MarkSeen(std::uint64_t look) {
         clock->look = look;
     }
     clock->inView.push_back(this);
+    seenIn = look;
+    if (spriteStale)
+        WriteSprite();
     if (!clip)
         return;
     const double owed = clock->elapsed - lastAdvanced;

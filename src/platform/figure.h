@@ -99,6 +99,9 @@ private:
     void Show(const FigureClip& c, int clipIndex, int f);
     int ClipIndex(const FigureClip* c) const;
     void Step(float scaledDt);
+    bool InView() const; // as far as the painter's latest look knows
+    void Reshow();
+    void WriteSprite();
 
     std::shared_ptr<const FigureModel> model;
     std::string skin;
@@ -110,6 +113,9 @@ private:
     FigureClock* clock = nullptr; // of its engine, from SetModel on
     double lastAdvanced = 0;      // the clock's time when playback last moved on
     int frame = 0;
+    int shownClip = -1, shownFrame = 0; // the picture Show last chose
+    bool spriteStale = false;           // chosen out of view, not yet on the body
+    std::uint64_t seenIn = 0;           // the painter's look that last saw it
     Image* body = nullptr;
     // names[clip][frame * 2 + facingLeft]
     std::vector<std::vector<std::string>> names;

@@ -99,6 +99,7 @@ void GameObject::PropagateActive(bool nowActive) {
                 b->Awake();
             }
             if (b->isEnabled && !b->enabledCalled && ActiveInHierarchy()) {
+                eng->NoteEnabled(b);
                 b->enabledCalled = true;
                 b->OnEnable();
             }
@@ -220,6 +221,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, const void* typeId) {
             b->awoken = true;
             b->Awake();
             if (b->isEnabled && !b->enabledCalled && ActiveInHierarchy() && !destroyed) {
+                eng->NoteEnabled(b);
                 b->enabledCalled = true;
                 b->OnEnable();
             }

@@ -75,6 +75,39 @@ TEST_F(SceneTest, BehaviourAddedDuringAFrameStartsOnTheNext) {
     EXPECT_EQ(log, (V{"late.Awake", "late.OnEnable", "late.Start", "late.Update"}));
 }
 
+// Behaviours without an Update of their own leave the frame's pass; what stays keeps its order,
+// and a behaviour enabled frames later (on a screen opened late, say) still starts.
+TEST_F(SceneTest, BehavioursWithoutUpdateLeaveThePassWithoutChangingStartsOrOrder) {
+    struct Quiet : Behaviour {
+        std::string tag;
+        explicit Quiet(std::string t) : tag(std::move(t)) {}
+        void Start() override { g_log->push_back(tag + ".Start"); }
+    };
+    engine.CreateObject("A")->AddComponent<Probe>("a");
+    engine.CreateObject("Q")->AddComponent<Quiet>("q");
+    engine.CreateObject("B")->AddComponent<Probe>("b");
+    GameObject* screen = engine.CreateObject("Screen");
+    screen->SetActive(false);
+    screen->AddComponent<Quiet>("late");
+    screen->AddComponent<Probe>("shown");
+    log.clear();
+    engine.RunFrame(0.016);
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"a.Start", "q.Start", "b.Start", "a.Update", "b.Update", "a.Update", "b.Update"}));
+    engine.CreateObject("Q2")->AddComponent<Quiet>("q2"); // a type already known to have no Update
+    engine.CreateObject("C")->AddComponent<Probe>("c");
+    log.clear();
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"q2.Start", "c.Start", "a.Update", "b.Update", "c.Update"}));
+    for (int i = 0; i < 3; ++i)
+        engine.RunFrame(0.016);
+    log.clear();
+    screen->SetActive(true);
+    engine.RunFrame(0.016);
+    EXPECT_EQ(log, (V{"shown.Awake", "shown.OnEnable", "late.Start", "shown.Start", "a.Update", "b.Update",
+                      "shown.Update", "c.Update"})); // in the order they were added
+}
+
 TEST_F(SceneTest, InactiveObjectsWakeOnFirstActivationAndSkipUpdates) {
     GameObject* parent = engine.CreateObject("Parent");
     parent->SetActive(false);

@@ -106,8 +106,13 @@ TEST_F(FigureTest, TheSetUpPoseShowsUntilTheClipGoesOnFromItsStart) {
     figure->SetToSetupPose();
     EXPECT_EQ(Shown(), "dummy/red/Stand/0/r");
     EXPECT_EQ(figure->CurrentClip(), "Walk");
+    // Turned round or reskinned in the pose, it shows the pose so.
+    figure->TurnAround();
+    EXPECT_EQ(Shown(), "dummy/red/Stand/0/l");
+    EXPECT_TRUE(figure->SetSkin("blue"));
+    EXPECT_EQ(Shown(), "dummy/blue/Stand/0/l");
     Frames(1);
-    EXPECT_EQ(Shown(), "dummy/red/Walk/0/r");
+    EXPECT_EQ(Shown(), "dummy/blue/Walk/0/l");
 }
 
 TEST_F(FigureTest, FiguresThatGoAwayLeaveTheOthersPlaying) {
