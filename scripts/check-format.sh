@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that every C++ file under src/, servers/, tests/ and bench/ is formatted as the
+# Checks that every C++ file under src/, servers/, tools/, tests/ and bench/ is formatted as the
 # repository's .clang-format says. Names each file that differs and exits 1; `clang-format -i FILE`
 # mends one. Usage: scripts/check-format.sh [ROOT] (default: this repository).
 set -euo pipefail
@@ -11,7 +11,7 @@ if ! command -v clang-format >/dev/null; then
     exit 1
 fi
 folders=()
-for d in src servers tests bench; do
+for d in src servers tools tests bench; do
     [ -d "$d" ] && folders+=("$d")
 done
 differ=()
@@ -23,4 +23,4 @@ if [ ${#differ[@]} -gt 0 ]; then
     printf '  %s\n' "${differ[@]}" >&2
     exit 1
 fi
-echo "check-format: every file under src/ servers/ tests/ bench/ is formatted"
+echo "check-format: every file under src/ servers/ tools/ tests/ bench/ is formatted"
