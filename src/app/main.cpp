@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     SetShopProducts(&shop);
     SetAppSettings(settings);
     DataManager::autoSaveSeconds = settings.autoSaveSeconds;
+    DataManager::waitForPeriodicSaves = cl->headless; // the virtual clock does not wait for the disk
 
     // The script is read before anything starts, so a bad line costs nothing.
     std::vector<ScriptCommand> commands;

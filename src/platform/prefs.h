@@ -44,6 +44,12 @@ public:
         return false;
     }
 
+    // Another handle on the same store, for a thread of its own (the game writes its save on one):
+    // what either handle writes, the other reads. Each handle is used by one thread at a time.
+    // Empty when this store has no such thing (or it cannot be opened again); the caller then
+    // keeps to this handle.
+    virtual std::unique_ptr<Prefs> OpenAnother() { return nullptr; }
+
     std::string GetString(const std::string& key, const std::string& fallback) const {
         return GetString(key).value_or(fallback);
     }
@@ -57,7 +63,8 @@ public:
 // file or file system) opens read-only; each later write first tries to open it for writing again,
 // so the store comes back by itself once it can be written.
 std::unique_ptr<Prefs> OpenSqlitePrefs(const std::string& path);
-// A store that lives in memory only, for tests.
+// A store that lives in memory only, for tests. Its handles (OpenAnother) share the values and
+// may be used from different threads.
 std::unique_ptr<Prefs> MakeMemoryPrefs();
 
 } // namespace platform

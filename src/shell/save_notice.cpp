@@ -15,8 +15,9 @@ void SaveNotice::Update(float) {
         if (SoundManager* sound = SoundManager::Existing())
             sound->Play("Notification");
     }
-    if (data->WriteProblem() != shownProblem) {
+    if (data->WriteProblem() != shownProblem || data->BackupProblem() != shownBackupProblem) {
         shownProblem = data->WriteProblem();
-        n->Banner(DataManager::WriteProblemText(shownProblem));
+        shownBackupProblem = data->BackupProblem();
+        n->Banner(data->SaveProblemText());
     }
 }

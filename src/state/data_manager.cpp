@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "state/database_json.h"
 #include "state/database_store.h"
+#include "state/save_writer.h"
 
 namespace {
 const Configuration* g_configuration = nullptr;
@@ -55,6 +56,7 @@ void DataManager::LoadDatabase() {
         database = newGame();
         return;
     }
+    writer.reset(); // a second load first finishes what the first one handed over
     store = std::make_unique<DatabaseStore>(*prefs, config.general.dataName);
     DatabaseStore::Loaded loaded = store->Load(newGame, platform::NowText());
     database = std::move(loaded.database);
@@ -74,6 +76,8 @@ void DataManager::LoadDatabase() {
     }
     // A store that cannot be written is said at once, not at the first save moment.
     NoteWrite(prefs->LastWriteError() == platform::PrefsError::None, prefs->LastWriteError());
+    // Loading is done with the game thread's handle; from here on only the writer writes the save.
+    writer = std::make_unique<SaveWriter>(*prefs, config.general.dataName);
 }
 
 void DataManager::NoteStampAhead(long long seconds) {
@@ -95,29 +99,69 @@ void DataManager::SaveDatabase() {
 }
 
 bool DataManager::SaveNow() {
-    sinceSave = 0;
-    const bool backup = backupDue || sinceBackup >= backupSeconds;
-    if (!store)
+    const std::uint64_t ticket = HandOver();
+    if (!ticket)
         return false;
+    writer->WaitFor(ticket);
+    TakeWriterReport();
+    return lastSaved;
+}
+
+void DataManager::SaveInBackground() {
+    HandOver();
+}
+
+void DataManager::WaitForSavesWritten() {
+    if (!writer)
+        return;
+    writer->WaitForAll();
+}
+
+std::uint64_t DataManager::HandOver() {
+    sinceSave = 0;
+    if (!writer)
+        return 0;
     if (!database.restaurant.empty() && database.targetRestaurant >= 0 &&
         static_cast<std::size_t>(database.targetRestaurant) < database.restaurant.size())
         database.Current().dateTime = platform::NowText();
     else
         platform::LogLine(platform::LogLevel::Warning,
                           "Saving a game without an active restaurant; no time stamp");
-    return WriteSave(DatabaseToJson(database), backup);
-}
-
-bool DataManager::WriteSave(const std::string& text, bool backup) {
-    const DatabaseStore::Written written = store->Write(text, backup);
-    if (written.backedUp) {
+    const bool backup = backupDue || sinceBackup >= backupSeconds;
+    if (backup) {
+        // Owed again if the writer reports that this one did not get its backup.
         backupDue = false;
         sinceBackup = 0;
-    } else if (backup) {
-        backupDue = true; // taken at the next save moment that can write
     }
-    NoteWrite(written.saved, written.error);
-    return written.saved;
+    return writer->Submit(DatabaseToJson(database), backup);
+}
+
+void DataManager::TakeWriterReport() {
+    std::optional<SaveWriter::Report> report = writer->TakeReport();
+    if (!report)
+        return;
+    lastSaved = report->saved;
+    if (report->backupAsked) {
+        if (!report->backedUp)
+            backupDue = true; // taken at the next save moment that can write
+        // A backup that was not tried because its save failed says nothing new about backups.
+        if (report->backedUp || report->saved)
+            NoteBackup(report->backedUp, report->backupError);
+    }
+    NoteWrite(report->saved, report->error);
+}
+
+void DataManager::NoteBackup(bool backedUp, platform::PrefsError error) {
+    const platform::PrefsError now =
+        backedUp ? platform::PrefsError::None
+                 : (error == platform::PrefsError::None ? platform::PrefsError::Other : error);
+    if (now == backupProblem)
+        return;
+    if (now == platform::PrefsError::None)
+        platform::LogLine(platform::LogLevel::Plain, "DataManager: the backup is written again");
+    else
+        platform::LogLine(platform::LogLevel::Error, "DataManager: " + BackupProblemText(now));
+    backupProblem = now;
 }
 
 void DataManager::NoteWrite(bool saved, platform::PrefsError error) {
@@ -150,15 +194,48 @@ std::string DataManager::WriteProblemText(platform::PrefsError problem) {
     return "Your progress cannot be saved: the save file cannot be written. The game keeps trying.";
 }
 
+std::string DataManager::BackupProblemText(platform::PrefsError problem) {
+    const char* why = ""; // Other: nothing the player can act on
+    switch (problem) {
+    case platform::PrefsError::None:
+        return {};
+    case platform::PrefsError::ReadOnly:
+        why = ": the save file is read-only";
+        break;
+    case platform::PrefsError::Full:
+        why = ": the disk is full";
+        break;
+    case platform::PrefsError::Locked:
+        why = ": another program holds the save file";
+        break;
+    case platform::PrefsError::Other:
+        break;
+    }
+    return std::string("Your progress is saved, but its backup copy cannot be written") + why +
+           ". The game keeps trying.";
+}
+
+std::string DataManager::SaveProblemText() const {
+    if (writeProblem != platform::PrefsError::None)
+        return WriteProblemText(writeProblem);
+    return BackupProblemText(backupProblem);
+}
+
 void DataManager::Update(float) {
+    if (writer)
+        TakeWriterReport();
     // Counted on the frame's unscaled time, so a slowed or paused game still saves.
     const double dt = engine().clock().UnscaledDeltaTime();
     sinceBackup += dt;
     if (autoSaveSeconds <= 0)
         return;
     sinceSave += dt;
-    if (sinceSave >= autoSaveSeconds)
-        SaveDatabase();
+    if (sinceSave >= autoSaveSeconds) {
+        if (waitForPeriodicSaves)
+            SaveNow();
+        else
+            SaveInBackground();
+    }
 }
 
 void DataManager::OnApplicationPause(bool paused) {

@@ -4,8 +4,14 @@
 // quits, and every few seconds of play so a killed process loses little. Every tenth minute of
 // play and every quit also leave a backup, which a damaged save is restored from.
 //
+// The record is turned into text on the game thread and written by a SaveWriter on a thread of
+// its own. The periodic save does not wait for the disk; the pause, the quit and the save after a
+// purchase do, so what they saved is on disk when they return.
+//
 // A write that fails is never only a log line: WriteProblem() says why until a later save goes
-// through, and the screens show it to the player (see shell/save_notice.h).
+// through, BackupProblem() likewise for a backup that failed while its save went through, and
+// the screens show them to the player (see shell/save_notice.h).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +21,7 @@
 #include "state/database.h"
 
 class DatabaseStore;
+class SaveWriter;
 
 class DataManager : public Singleton<DataManager> {
 public:
@@ -27,15 +34,25 @@ public:
     void LoadDatabase();
     // A save moment: the same as SaveNow, for the callers that do not look at the outcome.
     void SaveDatabase();
-    // Stamps the record with the time now and writes it; true when it is in the store. Every save
-    // moment (pause, quit, the periodic save, a credited purchase) comes through here, and the
-    // writing itself through WriteSave, so the two halves can be moved apart.
+    // Stamps the record with the time now, hands it to the writer and waits for the write; true
+    // when it is in the store. The pause, the quit and a credited purchase save this way.
     bool SaveNow();
+    // The periodic save: stamps the record and hands it to the writer, without waiting. How the
+    // write went is taken in at a later frame (WriteProblem, BackupProblem).
+    void SaveInBackground();
+    // Waits until every save handed to the writer so far is written (or has failed). For a caller
+    // that reads the save's keys back, or writes them by another road, right after a save moment.
+    // How the writes went shows from the next frame on, as after any periodic save.
+    void WaitForSavesWritten();
 
     // Seconds of play between saves; 0 turns the periodic save off.
     static inline double autoSaveSeconds = 30.0;
     // Seconds of play between two backups; a quit always takes one.
     static inline double backupSeconds = 600.0;
+    // Makes the periodic save wait for its write too. For a run on a virtual clock (the headless
+    // game): no play time passes there while the disk works, so only a save that waits lands at
+    // the same moment of play in every run, and what a script sees after it is always the same.
+    static inline bool waitForPeriodicSaves = false;
 
     // What loading had to tell the player (the save was damaged and restored, or lost); empty
     // when nothing. LoadNoticeSerial changes with each notice, so a screen shows it once.
@@ -46,6 +63,12 @@ public:
     platform::PrefsError WriteProblem() const { return writeProblem; }
     // The sentence for the player while WriteProblem() is not None.
     static std::string WriteProblemText(platform::PrefsError problem);
+    // Why the last backup failed while its save went through; None once one goes through again.
+    // The save itself is safe, but a damaged save would have nothing to come back from.
+    platform::PrefsError BackupProblem() const { return backupProblem; }
+    static std::string BackupProblemText(platform::PrefsError problem);
+    // What the save notice shows for as long as something is wrong; empty while all is well.
+    std::string SaveProblemText() const;
 
     // The save's stamp lies `seconds` ahead of the clock (the clock was set back, or the save came
     // from a faster clock): no time away is counted, and the next save moment stamps the time now,
@@ -58,12 +81,17 @@ public:
     void OnApplicationQuit() override;
 
 private:
-    // Writes a serialised save (and, when asked, a backup of it) and notes how it went. The only
-    // place that touches the store after loading.
-    bool WriteSave(const std::string& text, bool backup);
+    // Stamps and serialises the record and hands it to the writer (with a backup when one is due).
+    // The only road to the store after loading.
+    std::uint64_t HandOver();
+    // Takes in what the writer reports.
+    void TakeWriterReport();
     void NoteWrite(bool saved, platform::PrefsError error);
+    void NoteBackup(bool backedUp, platform::PrefsError error);
 
-    std::unique_ptr<DatabaseStore> store;
+    std::unique_ptr<DatabaseStore> store; // loading, on the game thread's handle
+    std::unique_ptr<SaveWriter> writer;
+    bool lastSaved = false; // how the last write the writer reported went
     double sinceSave = 0;
     double sinceBackup = 0;
     bool backupDue = false;
@@ -71,6 +99,7 @@ private:
     int loadNoticeSerial = 0;
     std::string loggedAheadStamp;
     platform::PrefsError writeProblem = platform::PrefsError::None;
+    platform::PrefsError backupProblem = platform::PrefsError::None;
 };
 
 // The balance record of this run, loaded by the app before the game scene is built.

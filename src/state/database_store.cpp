@@ -159,9 +159,14 @@ bool DatabaseStore::WriteBackup(const std::string& text) {
 DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup) {
     Written result;
     result.saved = prefs.SetString(key, text);
-    if (result.saved && backup)
-        result.backedUp = WriteBackup(text);
     result.error = prefs.LastWriteError();
+    if (result.saved && backup) {
+        result.backedUp = WriteBackup(text);
+        if (!result.backedUp)
+            result.backupError = prefs.LastWriteError() == platform::PrefsError::None
+                                     ? platform::PrefsError::Other
+                                     : prefs.LastWriteError();
+    }
     return result;
 }
 

@@ -43,9 +43,10 @@ public:
     Loaded Load(const std::function<Database()>& newGame, const std::string& nowText);
 
     struct Written {
-        bool saved = false;    // the text is under Key()
-        bool backedUp = false; // and in a backup slot
-        platform::PrefsError error = platform::PrefsError::None;
+        bool saved = false;                                            // the text is under Key()
+        bool backedUp = false;                                         // and in a backup slot
+        platform::PrefsError error = platform::PrefsError::None;       // why the save failed
+        platform::PrefsError backupError = platform::PrefsError::None; // why its backup failed
     };
     // The one road by which a save reaches the store. Writes text under Key(); with backup, the
     // same text then goes into the oldest backup slot, but only once Key() holds it, so a store

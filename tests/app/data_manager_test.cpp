@@ -64,8 +64,10 @@ TEST_F(DataManagerTest, PauseSavesResumeDoesNot) {
 TEST_F(DataManagerTest, PlaySavesEveryThirtySeconds) {
     dm->database.cash = 777;
     RunSeconds(29.5);
+    dm->WaitForSavesWritten();
     EXPECT_EQ(Stored().find("\"cash\":777,"), std::string::npos);
     RunSeconds(1);
+    dm->WaitForSavesWritten();
     EXPECT_NE(Stored().find("\"cash\":777,"), std::string::npos);
 }
 
@@ -90,8 +92,10 @@ int BackupsHeld(Prefs& prefs, const std::string& key) {
 
 TEST_F(DataManagerTest, ABackupEveryTenMinutesOfPlayAndAtEveryQuit) {
     RunSeconds(599); // nineteen periodic saves, no backup yet
+    dm->WaitForSavesWritten();
     EXPECT_EQ(BackupsHeld(*prefs, key), 0);
     RunSeconds(31);
+    dm->WaitForSavesWritten();
     EXPECT_EQ(BackupsHeld(*prefs, key), 1);
     engine.NotifyPause(true); // a pause soon after takes none
     engine.NotifyPause(false);
@@ -124,11 +128,15 @@ TEST_F(DataManagerFailingStore, AFailedSaveIsSaidAtOnceAndRetriedUntilItGoesThro
 
     const int tried = failing.writes;
     RunSeconds(30.5); // the next save moment tries again
-    EXPECT_GT(failing.writes, tried);
+    dm->WaitForSavesWritten();
+    engine.RunFrame(1.0 / 60); // the frame after the write takes in how it went
+    EXPECT_GT(failing.writes.load(), tried);
     EXPECT_EQ(dm->WriteProblem(), PrefsError::Full);
 
     failing.failWith = PrefsError::None;
     RunSeconds(30);
+    dm->WaitForSavesWritten();
+    engine.RunFrame(1.0 / 60);
     EXPECT_EQ(dm->WriteProblem(), PrefsError::None);
     std::optional<Database> stored = ReadSaveText(failing.GetString(key, ""));
     ASSERT_TRUE(stored);

@@ -1,5 +1,5 @@
 // What the player sees of the save: a damaged save restored from its backup is said once; a save
-// that cannot be written puts up a banner that stays until a save goes through again.
+// (or a backup) that cannot be written puts up a banner that stays until one goes through again.
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -15,6 +15,10 @@ protected:
         auto owned = std::make_unique<FailingPrefs>();
         failing = owned.get();
         prefs = std::move(owned);
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        DataManager::backupSeconds = 600;
     }
     FailingPrefs* failing = nullptr;
 };
@@ -41,6 +45,37 @@ TEST_F(SaveNoticeTest, ASaveThatCannotBeWrittenKeepsABannerUpUntilOneGoesThrough
     Away(60);
     RunFrames(1);
     EXPECT_FALSE(Shown("UI/Notification/Banner"));
+}
+
+TEST_F(SaveNoticeTest, ABackupThatCannotBeWrittenHasItsOwnBannerUntilOneIs) {
+    DataManager::backupSeconds = 60;
+    StartGame();
+    failing->failKeysWith = ".backup.";
+    failing->failWith = platform::PrefsError::Full;
+    RunSeconds(61);
+    Away(60); // the pause save goes through; the backup due after a minute of play does not
+    RunFrames(1);
+    ASSERT_TRUE(Shown("UI/Notification/Banner"));
+    EXPECT_EQ(Label("UI/Notification/Banner/Text"),
+              "Your progress is saved, but its backup copy cannot be written: the disk is full. The game "
+              "keeps trying.");
+
+    failing->failWith = platform::PrefsError::None;
+    Away(60); // the next save moment takes the backup still owed
+    RunFrames(1);
+    EXPECT_FALSE(Shown("UI/Notification/Banner"));
+}
+
+// The periodic save does not wait for its write; the banner comes up on the frame after it failed.
+TEST_F(SaveNoticeTest, APeriodicSaveThatFailsPutsUpTheBannerOnTheFrameAfterItsWrite) {
+    DataManager::autoSaveSeconds = 30;
+    StartGame();
+    failing->failWith = platform::PrefsError::ReadOnly;
+    RunSeconds(30.5);
+    DataManager::Instance()->WaitForSavesWritten();
+    RunFrames(1);
+    ASSERT_TRUE(Shown("UI/Notification/Banner"));
+    EXPECT_NE(Label("UI/Notification/Banner/Text").find("read-only"), std::string::npos);
 }
 
 TEST_F(SaveNoticeTest, ARestoredSaveIsSaidOnTheFirstFrames) {

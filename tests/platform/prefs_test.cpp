@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -108,6 +109,27 @@ TEST_P(PrefsContract, KeysAreLiteral) {
         EXPECT_EQ(prefs->GetInt(keys[i]), static_cast<std::int64_t>(i)) << i;
     EXPECT_FALSE(prefs->HasKey("ab"));
     EXPECT_FALSE(prefs->HasKey("a"));
+}
+
+// The save is written through a second handle on a thread of its own, while the game reads and
+// writes other keys through the first.
+TEST_P(PrefsContract, AnotherHandleSharesTheValuesFromItsOwnThread) {
+    std::unique_ptr<Prefs> other = prefs->OpenAnother();
+    ASSERT_TRUE(other);
+    prefs->SetString("before", "from the first");
+    std::thread writer([&] {
+        for (int i = 0; i < 50; ++i)
+            other->SetInt("save", i);
+        other->SetString("seen", other->GetString("before", "not seen"));
+    });
+    for (int i = 0; i < 50; ++i)
+        prefs->SetInt("game", i);
+    writer.join();
+    EXPECT_EQ(prefs->GetInt("save"), 49);
+    EXPECT_EQ(prefs->GetString("seen"), "from the first");
+    EXPECT_EQ(other->GetInt("game"), 49);
+    other->DeleteKey("before");
+    EXPECT_FALSE(prefs->HasKey("before"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

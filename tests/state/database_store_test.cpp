@@ -251,6 +251,19 @@ TEST_F(BackupTest, AFailedWriteNeverPushesOutAGoodBackup) {
     EXPECT_TRUE(ReadSaveText(failing.GetString(s.BackupSlotKey(1), "")));
 }
 
+TEST_F(BackupTest, ABackupThatFailsAfterItsSaveWentThroughSaysWhyApart) {
+    FailingPrefs failing;
+    failing.failKeysWith = ".backup.";
+    failing.failWith = platform::PrefsError::Full;
+    DatabaseStore s(failing, kKey);
+    DatabaseStore::Written w = s.Write(SaveAt(1, "2026-05-10 12:01:00"), true);
+    EXPECT_TRUE(w.saved);
+    EXPECT_EQ(w.error, platform::PrefsError::None);
+    EXPECT_FALSE(w.backedUp);
+    EXPECT_EQ(w.backupError, platform::PrefsError::Full);
+    EXPECT_FALSE(failing.HasKey(s.BackupSlotKey(0)));
+}
+
 TEST_F(BackupTest, AStoreThatCannotBeWrittenStillStartsTheGame) {
     FailingPrefs failing;
     failing.failWith = platform::PrefsError::ReadOnly;

@@ -112,6 +112,17 @@ public:
 
     PrefsError LastWriteError() const override { return lastError; }
 
+    // A connection of its own on the same file: SQLite keeps two connections consistent (and
+    // with write-ahead logging a reader never waits for the other's write).
+    std::unique_ptr<Prefs> OpenAnother() override {
+        try {
+            return std::make_unique<SqlitePrefs>(path);
+        } catch (const std::runtime_error& e) {
+            LogLine(LogLevel::Error, std::string("preference store: no second connection: ") + e.what());
+            return nullptr;
+        }
+    }
+
 private:
     void Open() {
         std::error_code ec;

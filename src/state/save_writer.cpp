@@ -1,0 +1,125 @@
+#include "state/save_writer.h"
+
+#include <exception>
+
+#include "platform/log.h"
+
+namespace {
+
+std::unique_ptr<platform::Prefs> OwnHandle(platform::Prefs& prefs) {
+    std::unique_ptr<platform::Prefs> own = prefs.OpenAnother();
+    if (!own)
+        platform::LogLine(platform::LogLevel::Warning,
+                          "SaveWriter: the store has no second connection; saves are written on the "
+                          "game thread");
+    return own;
+}
+
+} // namespace
+
+SaveWriter::SaveWriter(platform::Prefs& prefs, std::string key)
+    : own(OwnHandle(prefs)), store(own ? *own : prefs, std::move(key)) {
+    if (own)
+        thread = std::thread([this] { Run(); });
+}
+
+SaveWriter::~SaveWriter() {
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    thread.join();
+}
+
+SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup) {
+    if (!Threaded()) {
+        Job job{std::move(text), backup, ++handedOver};
+        const DatabaseStore::Written written = Write(job);
+        std::lock_guard lock(mutex);
+        Finished(job, written);
+        return job.ticket;
+    }
+    Ticket ticket = 0;
+    {
+        std::lock_guard lock(mutex);
+        ticket = ++handedOver;
+        if (queued) {
+            // Not begun yet: the newer save says all the older one did, and a backup the older one
+            // asked for is still owed.
+            queued->text = std::move(text);
+            queued->backup = queued->backup || backup;
+            queued->ticket = ticket;
+        } else {
+            queued = Job{std::move(text), backup, ticket};
+        }
+    }
+    wake.notify_one();
+    return ticket;
+}
+
+void SaveWriter::WaitFor(Ticket ticket) {
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return finished >= ticket; });
+}
+
+void SaveWriter::WaitForAll() {
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return finished >= handedOver; });
+}
+
+std::optional<SaveWriter::Report> SaveWriter::TakeReport() {
+    if (!reportReady.load(std::memory_order_acquire))
+        return std::nullopt;
+    std::lock_guard lock(mutex);
+    reportReady.store(false, std::memory_order_relaxed);
+    Report taken = report;
+    report = Report{};
+    return taken;
+}
+
+void SaveWriter::Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+        wake.wait(lock, [&] { return queued.has_value() || stopping; });
+        if (!queued)
+            return; // stopping, and every save handed over is written
+        Job job = std::move(*queued);
+        queued.reset();
+        lock.unlock();
+        const DatabaseStore::Written written = Write(job);
+        lock.lock();
+        Finished(job, written);
+        done.notify_all();
+    }
+}
+
+DatabaseStore::Written SaveWriter::Write(const Job& job) {
+    ++writesMade;
+    try {
+        return store.Write(job.text, job.backup);
+    } catch (const std::exception& e) {
+        // Nothing may escape the writer's thread; the save counts as failed and is tried again at
+        // the next save moment.
+        platform::LogLine(platform::LogLevel::Error,
+                          std::string("SaveWriter: the save could not be written: ") + e.what());
+        DatabaseStore::Written failed;
+        failed.error = platform::PrefsError::Other;
+        return failed;
+    }
+}
+
+void SaveWriter::Finished(const Job& job, const DatabaseStore::Written& written) {
+    finished = job.ticket;
+    report.ticket = job.ticket;
+    report.saved = written.saved;
+    report.error = written.error;
+    if (job.backup) {
+        report.backupAsked = true;
+        report.backedUp = written.backedUp;
+        report.backupError = written.backupError;
+    }
+    reportReady.store(true, std::memory_order_release);
+}
