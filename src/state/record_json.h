@@ -115,8 +115,11 @@ public:
         if (!first)
             out += ',';
         first = false;
-        WriteText(out, key);
-        out += ':';
+        // Keys are this program's own field names, with nothing to escape; going through WriteText
+        // would look at every character of every key of every save.
+        out += '"';
+        out += key;
+        out += "\":";
         WriteValue(out, value);
     }
 

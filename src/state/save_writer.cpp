@@ -43,20 +43,24 @@ SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup) {
         return job.ticket;
     }
     Ticket ticket = 0;
+    bool replaced = false;
     {
         std::lock_guard lock(mutex);
         ticket = ++handedOver;
-        if (queued) {
+        replaced = queued.has_value();
+        if (replaced) {
             // Not begun yet: the newer save says all the older one did, and a backup the older one
             // asked for is still owed.
-            queued->text = std::move(text);
+            queued->text.swap(text); // the older text is freed after the lock, below
             queued->backup = queued->backup || backup;
             queued->ticket = ticket;
         } else {
             queued = Job{std::move(text), backup, ticket};
         }
     }
-    wake.notify_one();
+    // A save waiting its turn means the writer is busy with the one before, and finds it when done.
+    if (!replaced)
+        wake.notify_one();
     return ticket;
 }
 
