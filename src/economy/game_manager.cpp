@@ -339,6 +339,8 @@ void GameManager::RefreshCashFigures() {
             k->SetCash(0);
     if (elevator)
         elevator->SetCash(0);
+    if (barrier)
+        barrier->Refresh(); // its prices are written when it changes, not with the cash
 }
 
 void GameManager::RefreshDiamondLabels() {

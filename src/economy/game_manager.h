@@ -66,7 +66,8 @@ public:
 
     // Writes the idle rate to its label as "<cash>/s".
     void ShowIdleCash(double rate);
-    // Writes every cash figure of the main screen anew (the wallet, the idle rate, the piles) and
+    // Writes every cash figure of the main screen anew (the wallet, the idle rate, the piles, the
+    // barrier's prices) and
     // raises onCashChange with the unchanged balance, so open screens write their prices anew:
     // after the number display has changed.
     void RefreshCashFigures();

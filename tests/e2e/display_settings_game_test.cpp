@@ -42,7 +42,8 @@ protected:
 TEST_F(DisplaySettingsGame, TheNumberDisplayRewritesEveryCashFigureAtOnceAndOutlivesARestart) {
     Database save = NewGame();
     save.cash = 1.5e6;
-    save.Current().kitchen.push_back(KitchenData{1, 0, 2.5e4});
+    for (int floor = 0; floor < 5; ++floor) // up to the first barrier, whose removal costs millions
+        save.Current().kitchen.push_back(KitchenData{1, floor, floor == 0 ? 2.5e4 : 0});
     save.Current().elevator.cash = 3.4e9;
     save.tutorialCompleted = {1, 2, 3, 4, 5, 6};
     StartGame(save);
@@ -50,12 +51,21 @@ TEST_F(DisplaySettingsGame, TheNumberDisplayRewritesEveryCashFigureAtOnceAndOutl
     EXPECT_EQ(Label("UI/TopBar/Cash/Value"), "1.5M");
     EXPECT_EQ(Label(std::string(kContent) + "Kitchen_0/Pile/Cash/Value"), "25K");
     EXPECT_EQ(Label(std::string(kContent) + "Elevator/Pile/Cash/Value"), "3.4B");
+    const std::string barrierPrice = std::string(kContent) + "Barrier/Disable/Sign/Locked/Start/Value";
+    ASSERT_EQ(Label(barrierPrice).back(), 'M');
 
     ASSERT_TRUE(Switch("Numbers"));
     // No frame has run: the figures were rewritten by the switch itself.
     EXPECT_EQ(Label("UI/TopBar/Cash/Value"), "1.50e6");
     EXPECT_EQ(Label(std::string(kContent) + "Kitchen_0/Pile/Cash/Value"), "2.50e4");
     EXPECT_EQ(Label(std::string(kContent) + "Elevator/Pile/Cash/Value"), "3.40e9");
+    EXPECT_NE(Label(barrierPrice).find("e6"), std::string::npos) << Label(barrierPrice);
+    // A screen opened afterwards writes its prices in the new form too.
+    ASSERT_TRUE(Tap(std::string(kContent) + "Kitchen_0/LevelButton"));
+    ASSERT_TRUE(Tap("UI/KitchenPopup/Popup/Panel/Steps/StepMax"));
+    EXPECT_NE(Label("UI/KitchenPopup/Popup/Panel/Upgrade/Price").find('e'), std::string::npos)
+        << Label("UI/KitchenPopup/Popup/Panel/Upgrade/Price");
+    ASSERT_TRUE(Tap("UI/KitchenPopup/Popup/Panel/Close"));
     EXPECT_EQ(Label(std::string(kPanel) + "Numbers/Label"), "Numbers: 1.20e6");
 
     ASSERT_TRUE(Switch("LargeText"));

@@ -1,5 +1,7 @@
 // The number and money formatters with any double (NaN, the infinities, the extremes, any bit
-// pattern): none crashes, and the general form of a finite number reads back finite and close.
+// pattern): none crashes, the general form of a finite number reads back finite and close, and
+// the cash text in scientific notation is a mantissa from 1.00 to 9.99 that reads back within its
+// rounding.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "foundation/culture_converter.h"
+#include "foundation/game_utilities.h"
 #include "foundation/helper_funcs_format.h"
 #include "foundation/number_text.h"
 #include "fuzz_input.h"
@@ -27,6 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double back = CultureConverter::ToDouble(general);
         FUZZ_CHECK(std::isfinite(back));
         FUZZ_CHECK(std::fabs(back - value) <= std::fabs(value) * 1e-14);
+    }
+    if (std::isfinite(value) && value >= 1000) {
+        using Currencies = GameUtilities::Currencies;
+        Currencies::Text text;
+        Currencies::notation = Currencies::Notation::Scientific;
+        const std::string scientific(Currencies::Convert(value, text));
+        Currencies::notation = Currencies::Notation::ShortScale;
+        FUZZ_CHECK(scientific.size() >= 6 && scientific[1] == '.' && scientific[4] == 'e');
+        FUZZ_CHECK(scientific[0] >= '1' && scientific[0] <= '9');
+        const double back = CultureConverter::ToDouble(scientific);
+        // Only the largest doubles round up past the double range ("1.80e308").
+        FUZZ_CHECK(std::isfinite(back) ? std::fabs(back - value) <= value * 0.005 : value > 1.795e308);
     }
     (void)FormatFixed(value, extra % 16);
     (void)HelperFuncs::AutoDoubleCash(value);
