@@ -1,11 +1,22 @@
 #include "app/script_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "platform/services.h"
 
 namespace {
+
+// Seconds as the script wrote them: 90, 2.5.
+std::string FormatSeconds(double s) {
+    std::string text = std::to_string(s);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -16,6 +27,17 @@ double SteadySeconds() {
 void ScriptPlayer::AfterFrame(platform::Engine& engine) {
     if (framesToWait > 0 && --framesToWait > 0)
         return;
+    if (waitingFor) {
+        if (!ShownAtPath(engine, waitingFor->path)) {
+            if (--framesLeft > 0)
+                return;
+            error = name + ":" + std::to_string(waitingFor->line) + ": " + waitingFor->path +
+                    " did not show within " + FormatSeconds(waitingFor->seconds) + " s";
+            waitingFor = nullptr;
+            return;
+        }
+        waitingFor = nullptr;
+    }
     auto realNow = [this] { return host.realSeconds ? host.realSeconds() : SteadySeconds(); };
     if (checkout) {
         CheckoutScriptStep::State state = checkout->Poll(realNow());
@@ -34,6 +56,37 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
             framesToWait = std::lround(cmd.seconds * 60.0);
             if (framesToWait > 0)
                 return;
+            continue;
+        }
+        if (cmd.verb == "wait-for") {
+            if (ShownAtPath(engine, cmd.path))
+                continue;
+            waitingFor = &cmd;
+            framesLeft = std::max(1L, std::lround(cmd.seconds * 60.0));
+            return;
+        }
+        if (cmd.verb == "repeat") {
+            if (!cmd.path.empty() && ShownAtPath(engine, cmd.path)) {
+                next = cmd.match + 1; // there already: skip the block
+                continue;
+            }
+            passes.push_back(1);
+            continue;
+        }
+        if (cmd.verb == "end") {
+            const ScriptCommand& head = commands[cmd.match];
+            const bool reached = !head.path.empty() && ShownAtPath(engine, head.path);
+            if (!reached && passes.back() < head.count) {
+                ++passes.back();
+                next = cmd.match + 1;
+                continue;
+            }
+            passes.pop_back();
+            if (!head.path.empty() && !reached) {
+                error = name + ":" + std::to_string(head.line) + ": " + head.path + " did not show in " +
+                        std::to_string(head.count) + " passes";
+                return;
+            }
             continue;
         }
         if (cmd.verb == "web-click" || cmd.verb == "web-wait") {

@@ -1,6 +1,8 @@
 #pragma once
 // Plays a script frame by frame: commands run between frames, `wait S` lets S seconds of frames
-// (at 60 a second) pass first. The same player drives the headless loop and the window.
+// (at 60 a second) pass first, `wait-for PATH S` lets frames pass until PATH shows, and a
+// `repeat` block goes back to its head at its `end`. The same player drives the headless loop and
+// the window.
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ public:
     // Called after every frame of the game scene. Runs the commands that are due.
     void AfterFrame(platform::Engine& engine);
 
-    bool Finished() const { return next >= commands.size() && framesToWait == 0 && !checkout; }
+    bool Finished() const { return next >= commands.size() && framesToWait == 0 && !checkout && !waitingFor; }
     // A command waits on the browser, which runs in real time: frames must be paced at 60 a
     // second (the headless loop sleeps between them meanwhile).
     bool WaitsInRealTime() const { return checkout != nullptr; }
@@ -30,6 +32,10 @@ private:
     ScriptHost host;
     std::size_t next = 0;
     long framesToWait = 0;
+    // A wait-for under way: its command and the frames it may still take.
+    const ScriptCommand* waitingFor = nullptr;
+    long framesLeft = 0;
+    std::vector<int> passes; // of the repeats under way, innermost last
     std::unique_ptr<CheckoutScriptStep> checkout;
     int checkoutLine = 0;
     bool quit = false;

@@ -39,6 +39,7 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
     std::istringstream in(marked ? source.substr(3) : source);
     std::string raw;
     int lineNo = 0;
+    std::vector<std::size_t> open; // the repeats not yet ended, innermost last
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string line = Trim(raw);
@@ -63,7 +64,36 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                 std::fabs(cmd.pixels) > 1e6)
                 return fail("scroll needs a scene path and a number of pixels");
             cmd.path = rest.substr(0, sp2);
-        } else if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot") {
+        } else if (cmd.verb == "wait-for") {
+            std::size_t sp2 = rest.find_first_of(" \t");
+            const std::string amount = sp2 == std::string::npos ? std::string{} : Trim(rest.substr(sp2 + 1));
+            if (rest.empty() || !ParseSeconds(amount, cmd.seconds) || cmd.seconds <= 0)
+                return fail("wait-for needs a scene path and a number of seconds above 0");
+            cmd.path = rest.substr(0, sp2);
+        } else if (cmd.verb == "repeat") {
+            std::istringstream words(rest);
+            std::string count, until;
+            words >> count >> until >> cmd.path;
+            char* end = nullptr;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            std::string extra;
+            if (count.empty() || *end != '\0' || n < 1 || n > 100000 ||
+                (!until.empty() && until != "until") || (until == "until" && cmd.path.empty()) ||
+                (words >> extra))
+                return fail("repeat needs a number of passes from 1 to 100000, optionally followed by "
+                            "until and a scene path");
+            cmd.count = static_cast<int>(n);
+            open.push_back(out.size());
+        } else if (cmd.verb == "end") {
+            if (!rest.empty())
+                return fail("end takes nothing");
+            if (open.empty())
+                return fail("end without a repeat");
+            cmd.match = open.back();
+            out[open.back()].match = out.size();
+            open.pop_back();
+        } else if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot" ||
+                   cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
             if (rest.empty())
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
             cmd.path = rest;
@@ -92,7 +122,16 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
         }
         out.push_back(std::move(cmd));
     }
+    if (!open.empty()) {
+        error = name + ":" + std::to_string(out[open.back()].line) + ": repeat without an end";
+        return false;
+    }
     return true;
+}
+
+bool ShownAtPath(platform::Engine& engine, const std::string& path) {
+    platform::GameObject* o = engine.Find(path);
+    return o && o->ActiveInHierarchy();
 }
 
 bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host,
@@ -127,6 +166,24 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
         }
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+    } else if (cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
+        GameObject* o = engine.Find(cmd.path);
+        if (!o)
+            return fail("no object at " + cmd.path);
+        const bool shown = o->ActiveInHierarchy();
+        if (cmd.verb == "expect-visible" && !shown)
+            return fail(cmd.path + " is hidden");
+        if (cmd.verb == "expect-hidden" && shown)
+            return fail(cmd.path + " is shown");
+    } else if (cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
+        GameObject* o = engine.Find(cmd.path);
+        if (!o)
+            return fail("no object at " + cmd.path);
+        const bool shown = o->ActiveInHierarchy();
+        if (cmd.verb == "expect-visible" && !shown)
+            return fail(cmd.path + " is hidden");
+        if (cmd.verb == "expect-hidden" && shown)
+            return fail(cmd.path + " is shown");
     } else if (cmd.verb == "web-url") {
         // The whole address as the page has it: this is the player's own screen.
         std::string url;

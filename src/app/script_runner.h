@@ -7,6 +7,13 @@
 //   wait S          run S seconds of frames
 //   away S          pause notice, the wall clock moves S seconds, resume notice
 //   print PATH      write the text of the label at PATH to stdout, on one line
+//   expect-visible PATH   an error unless the object at PATH is shown
+//   expect-hidden PATH    an error unless the object at PATH is there and not shown
+//   wait-for PATH S run frames until the object at PATH is shown, an error after S seconds
+//   repeat N [until PATH] ... end
+//                   run the lines up to the matching end N times; with until, stop as soon as
+//                   the object at PATH is shown (looked at before each pass), and it is an error
+//                   when it still is not after N passes
 //   shot FILE       render the current frame to a PNG
 //   quit            quit notice, then stop
 //   web-click SEL   click the element matching the CSS selector in the open checkout page, once
@@ -29,6 +36,9 @@ struct ScriptCommand {
     std::string text;
     double seconds = 0;
     double pixels = 0; // scroll
+    int count = 0;     // repeat
+    // repeat: the index of its end; end: the index of its repeat.
+    std::size_t match = 0;
 };
 
 // What the script needs from the run that hosts it.
@@ -43,7 +53,10 @@ struct ScriptHost {
 bool ParseScript(const std::string& source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string& error);
 
-// Runs one command other than wait, web-click and web-wait (the player waits on those); false with a message
-// naming the line in error.
+// Whether the object at path is there and shown.
+bool ShownAtPath(platform::Engine& engine, const std::string& path);
+
+// Runs one command other than wait, wait-for, repeat, end, web-click and web-wait (the player
+// runs those over frames); false with a message naming the line in error.
 bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, ScriptHost& host,
                       const std::string& name, std::string& error, bool& quitNow);

@@ -97,6 +97,27 @@ TEST(Script, ParsesCommandsAndSkipsCommentsAndBlanks) {
     EXPECT_EQ(cmds[5].path, "out.png");
 }
 
+TEST(Script, PairsEachRepeatWithItsEnd) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(ParseScript("repeat 40 until UI/Hand\ntap UI/A\nrepeat 2\nwait 1\nend\nend\n"
+                            "wait-for UI/Hand 90\nexpect-hidden UI/Hand\n",
+                            "s", cmds, error))
+        << error;
+    ASSERT_EQ(cmds.size(), 8u);
+    EXPECT_EQ(cmds[0].count, 40);
+    EXPECT_EQ(cmds[0].path, "UI/Hand");
+    EXPECT_EQ(cmds[0].match, 5u);
+    EXPECT_EQ(cmds[5].match, 0u);
+    EXPECT_EQ(cmds[2].count, 2);
+    EXPECT_EQ(cmds[2].path, "");
+    EXPECT_EQ(cmds[2].match, 4u);
+    EXPECT_EQ(cmds[4].match, 2u);
+    EXPECT_EQ(cmds[6].path, "UI/Hand");
+    EXPECT_DOUBLE_EQ(cmds[6].seconds, 90);
+    EXPECT_EQ(cmds[7].path, "UI/Hand");
+}
+
 TEST(Script, RefusesABadLineNamingIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"wait 1\nfly away\n", "s:2: unknown command \"fly\""},
@@ -104,6 +125,15 @@ TEST(Script, RefusesABadLineNamingIt) {
         {"tap\n", "s:1: tap needs a scene path"},
         {"type UI/Field\n", "s:1: type needs a scene path and a text"},
         {"quit now\n", "s:1: quit takes nothing"},
+        {"expect-visible\n", "s:1: expect-visible needs a scene path"},
+        {"wait-for UI/Hand\n", "s:1: wait-for needs a scene path and a number of seconds"},
+        {"wait-for UI/Hand 0\n", "s:1: wait-for needs a scene path and a number of seconds"},
+        {"repeat\nend\n", "s:1: repeat needs a number of passes"},
+        {"repeat 0\nend\n", "s:1: repeat needs a number of passes"},
+        {"repeat 3 while UI/Hand\nend\n", "s:1: repeat needs a number of passes"},
+        {"repeat 3 until\nend\n", "s:1: repeat needs a number of passes"},
+        {"wait 1\nrepeat 3\nwait 1\n", "s:2: repeat without an end"},
+        {"wait 1\nend\n", "s:2: end without a repeat"},
     };
     for (auto [source, expected] : cases) {
         std::vector<ScriptCommand> cmds;
