@@ -88,8 +88,13 @@ int TutorialGuide::Choose() {
         return 0;
     // Steps are taken in order: a later step waits for the earlier ones to be done.
     bool earlierPending = false;
+    const KitchenController* first = gm->kitchenController.empty() ? nullptr : gm->kitchenController.front();
     for (int step = 1; step <= 6; ++step) {
         if (gm->IsDoneTutorial(step))
+            continue;
+        // A manager on the first floor is what steps 5 and 6 lead to: with one there (a save
+        // from before the hire marked them), nothing of them is left to show.
+        if (step >= 5 && first && Manned(first->managerController))
             continue;
         // Steps 5 and 6 build on a first delivery; they wait for it even when it came another way.
         if (step >= 5 && earlierPending)
@@ -107,7 +112,6 @@ int TutorialGuide::Choose() {
     // when the elevator and the restaurant are manned too, so the hand goes on to their seats (and
     // back to the first floor's, should its hire have been refused). One seat at a time, in the
     // order the cash flows.
-    const KitchenController* first = gm->kitchenController.empty() ? nullptr : gm->kitchenController.front();
     if (first && !Manned(first->managerController))
         return SeatCanBeFilled(*gm, Location::Kitchen) ? kKitchenSeat : 0;
     if (gm->elevator && !Manned(gm->elevator->managerController))

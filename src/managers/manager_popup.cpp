@@ -35,6 +35,19 @@ void NoVideo() {
     SoundManager::Instance()->Play("Notification");
 }
 
+// The last two tutorial steps teach a manager on the first floor (open its seat, hire there):
+// once one sits there, however the player got it there (for cash, for an advert, or from the
+// managers off duty), both are done.
+void FirstFloorManned(const KitchenController* kitchen, platform::GameObject* hand) {
+    if (!kitchen || !kitchen->kitchenData || kitchen->kitchenData->floor != 0)
+        return;
+    for (int step : {5, 6})
+        if (!Tutorial::IsDone(step))
+            Tutorial::Complete(step);
+    if (hand)
+        hand->SetActive(false);
+}
+
 } // namespace
 
 void ManagerPopup::Awake() {
@@ -294,6 +307,7 @@ void ManagerPopup::HireManagerApply(bool noJunior) {
         slot->managerProfile = hired;
         slot->ManagerAssign();
         CreateProfileItem(assignContent, hired);
+        FirstFloorManned(kitchen, tutorial_6);
     } else {
         CreateProfileItem(unassignContent, hired);
     }
@@ -328,6 +342,7 @@ void ManagerPopup::Assign(ManagerProfile* target) {
     CreateProfileItem(assignContent, target);
     slot->managerProfile = target;
     slot->ManagerAssign();
+    FirstFloorManned(kitchen, tutorial_6);
     GameManager::Instance()->IdleCashCompute();
 }
 
