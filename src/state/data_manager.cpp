@@ -1,6 +1,7 @@
 #include "state/data_manager.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "foundation/random_center.h"
 #include "platform/datetime.h"
@@ -119,14 +120,10 @@ void DataManager::WaitForSavesWritten() {
 
 std::uint64_t DataManager::HandOver() {
     sinceSave = 0;
-    if (!writer)
+    // Once another save has taken this one's place, writing this record would undo it.
+    if (!writer || replaced)
         return 0;
-    if (!database.restaurant.empty() && database.targetRestaurant >= 0 &&
-        static_cast<std::size_t>(database.targetRestaurant) < database.restaurant.size())
-        database.Current().dateTime = platform::NowText();
-    else
-        platform::LogLine(platform::LogLevel::Warning,
-                          "Saving a game without an active restaurant; no time stamp");
+    StampNow();
     const bool backup = backupDue || sinceBackup >= backupSeconds;
     if (backup) {
         // Owed again if the writer reports that this one did not get its backup.
@@ -134,6 +131,54 @@ std::uint64_t DataManager::HandOver() {
         sinceBackup = 0;
     }
     return writer->Submit(DatabaseToJson(database), backup);
+}
+
+void DataManager::StampNow() {
+    if (!database.restaurant.empty() && database.targetRestaurant >= 0 &&
+        static_cast<std::size_t>(database.targetRestaurant) < database.restaurant.size())
+        database.Current().dateTime = platform::NowText();
+    else
+        platform::LogLine(platform::LogLevel::Warning,
+                          "Saving a game without an active restaurant; no time stamp");
+}
+
+std::string DataManager::SaveForCopy() {
+    SaveNow();
+    return DatabaseToJson(database);
+}
+
+bool DataManager::ReplaceSave(const std::string& text, std::string* problem) {
+    auto refuse = [problem](const std::string& why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    std::string why;
+    std::optional<Database> incoming = ReadSaveText(text, &why);
+    if (!incoming)
+        return refuse(why);
+    if (replaced)
+        return refuse("another save has just replaced this game");
+    if (!store || !writer)
+        return refuse("there is no save store to put it in");
+    // No save handed over before may land after the replacement; none is handed over after it.
+    writer->WaitForAll();
+    TakeWriterReport();
+    const std::string now = platform::NowText();
+    incoming->Current().dateTime = now;
+    StampNow();
+    const std::string current = DatabaseToJson(database);
+    const DatabaseStore::Replaced done = store->Replace(DatabaseToJson(*incoming), now, &current);
+    if (!done.replaced) {
+        if (done.error != platform::PrefsError::None)
+            NoteWrite(false, done.error);
+        platform::LogLine(platform::LogLevel::Error,
+                          "DataManager: a save from outside is not taken: " + done.problem);
+        return refuse(done.problem);
+    }
+    replaced = true;
+    NoteWrite(true, platform::PrefsError::None);
+    return true;
 }
 
 void DataManager::TakeWriterReport() {

@@ -45,6 +45,20 @@ public:
     // How the writes went shows from the next frame on, as after any periodic save.
     void WaitForSavesWritten();
 
+    // A save moment that also hands back the save's text, for copying it out: the game as it is
+    // now, even when the store cannot take it.
+    std::string SaveForCopy();
+    // Makes a save from outside (a pasted text) the game's save: it must read as a stored save
+    // does; the game as it is now is kept as a backup and the new save, stamped now (the time
+    // until now was played in the game it replaces, not spent away), is written once every save
+    // handed to the writer is. True when it is in the store; the record in play stays as it was
+    // and this manager writes nothing more, so the caller builds the game anew over the store.
+    // False, with *problem naming what is wrong, when the text is refused or cannot be stored;
+    // then nothing is replaced.
+    bool ReplaceSave(const std::string& text, std::string* problem);
+    // True once ReplaceSave has put another save in the store.
+    bool Replaced() const { return replaced; }
+
     // Seconds of play between saves; 0 turns the periodic save off.
     static inline double autoSaveSeconds = 30.0;
     // Seconds of play between two backups; a quit always takes one.
@@ -88,6 +102,8 @@ private:
     void TakeWriterReport();
     void NoteWrite(bool saved, platform::PrefsError error);
     void NoteBackup(bool backedUp, platform::PrefsError error);
+    // Sets the active restaurant's dateTime to now (a record without one is logged).
+    void StampNow();
 
     std::unique_ptr<DatabaseStore> store; // loading, on the game thread's handle
     std::unique_ptr<SaveWriter> writer;
@@ -100,6 +116,7 @@ private:
     std::string loggedAheadStamp;
     platform::PrefsError writeProblem = platform::PrefsError::None;
     platform::PrefsError backupProblem = platform::PrefsError::None;
+    bool replaced = false; // another save took this one's place: nothing more is written
 };
 
 // The balance record of this run, loaded by the app before the game scene is built.

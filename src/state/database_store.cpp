@@ -178,3 +178,43 @@ DatabaseStore::Written DatabaseStore::Save(Database& database, const std::string
                           "Saving a game without an active restaurant; no time stamp");
     return Write(DatabaseToJson(database), backup);
 }
+
+DatabaseStore::Replaced DatabaseStore::Replace(const std::string& text, const std::string& nowText,
+                                               const std::string* current) {
+    Replaced result;
+    std::string why;
+    if (!ReadSaveText(text, &why)) {
+        result.problem = "the new save cannot be read: " + why;
+        return result;
+    }
+    auto failed = [&](const std::string& what) {
+        result.error = prefs.LastWriteError() == platform::PrefsError::None ? platform::PrefsError::Other
+                                                                            : prefs.LastWriteError();
+        result.problem = what;
+        return result;
+    };
+
+    std::optional<std::string> stored = current ? std::optional<std::string>(*current) : prefs.GetString(key);
+    if (stored && ReadSaveText(*stored)) {
+        if (!WriteBackup(*stored))
+            return failed("the save it replaces cannot be kept as a backup");
+        result.keptUnder = BackupSlotKey(lastBackupSlot);
+    } else if (prefs.HasKey(key)) {
+        // Not a save that reads, yet maybe the player's progress: aside, whatever it is.
+        const std::string aside = CorruptKey(nowText);
+        if (!prefs.CopyKey(key, aside))
+            return failed("the unreadable save it replaces cannot be kept aside");
+        result.keptUnder = aside;
+    }
+
+    if (!prefs.SetString(key, text))
+        return failed("the new save cannot be written");
+    result.replaced = true;
+    result.error = platform::PrefsError::None;
+    platform::LogLine(platform::LogLevel::Plain,
+                      "A save from outside replaces \"" + key + "\"" +
+                          (result.keptUnder.empty()
+                               ? std::string()
+                               : "; the one it replaces is kept under \"" + result.keptUnder + "\""));
+    return result;
+}

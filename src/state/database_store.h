@@ -58,6 +58,20 @@ public:
     // that an import replaces.
     bool WriteBackup(const std::string& text);
 
+    struct Replaced {
+        bool replaced = false; // text is under Key() now
+        std::string keptUnder; // where the replaced save went; empty when there was none
+        std::string problem;   // why nothing was replaced
+        platform::PrefsError error = platform::PrefsError::None;
+    };
+    // Puts a save from outside (an imported file, a pasted text) in place of the stored one. The
+    // text must pass ReadSaveText. The save it replaces is kept first: current (the running
+    // game's text) when given, else what Key() holds, goes into a backup slot; a stored value that
+    // does not read goes aside under CorruptKey(nowText) instead, as loading would put it. When
+    // that cannot be kept, nothing is replaced.
+    Replaced Replace(const std::string& text, const std::string& nowText,
+                     const std::string* current = nullptr);
+
     const std::string& Key() const { return key; }
     // Backup slot i (0 to kBackupCount - 1): key + ".backup.1" and so on.
     std::string BackupSlotKey(int slot) const;

@@ -274,4 +274,78 @@ TEST_F(BackupTest, AStoreThatCannotBeWrittenStillStartsTheGame) {
     EXPECT_FALSE(failing.HasKey(kKey));
 }
 
+// A save from outside (an import, a paste) taking the stored one's place.
+class ReplaceTest : public BackupTest {
+protected:
+    std::string incoming = SaveAt(777, "2026-05-09 08:00:00");
+};
+
+TEST_F(ReplaceTest, TheStoredSaveIsKeptInTheOldestBackupSlot) {
+    prefs->SetString(kKey, SaveAt(5, "2026-05-10 11:59:00"));
+    prefs->SetString(store.BackupSlotKey(0), SaveAt(1, "2026-05-10 11:00:00"));
+    prefs->SetString(store.BackupSlotKey(1), SaveAt(2, "2026-05-10 10:00:00")); // the oldest
+    prefs->SetString(store.BackupSlotKey(2), SaveAt(3, "2026-05-10 11:30:00"));
+
+    DatabaseStore::Replaced r = store.Replace(incoming, kNow);
+
+    ASSERT_TRUE(r.replaced) << r.problem;
+    EXPECT_EQ(prefs->GetString(kKey), incoming); // the very text
+    EXPECT_EQ(r.keptUnder, store.BackupSlotKey(1));
+    EXPECT_EQ(CashIn(store.BackupSlotKey(1)), 5);
+    EXPECT_EQ(CashIn(store.BackupSlotKey(0)), 1);
+    EXPECT_EQ(CashIn(store.BackupSlotKey(2)), 3);
+}
+
+TEST_F(ReplaceTest, TheRunningGameIsKeptRatherThanItsLastSave) {
+    prefs->SetString(kKey, SaveAt(5, "2026-05-10 11:59:00"));
+    const std::string running = SaveAt(6, kNow);
+    DatabaseStore::Replaced r = store.Replace(incoming, kNow, &running);
+    ASSERT_TRUE(r.replaced) << r.problem;
+    EXPECT_EQ(CashIn(r.keptUnder), 6);
+    EXPECT_EQ(CashIn(kKey), 777);
+}
+
+TEST_F(ReplaceTest, AnUnreadableStoredValueGoesAsideNotIntoABackup) {
+    prefs->SetString(kKey, "{\"cash\": 12.5, \"restau");
+    DatabaseStore::Replaced r = store.Replace(incoming, kNow);
+    ASSERT_TRUE(r.replaced) << r.problem;
+    EXPECT_EQ(r.keptUnder, kBackup);
+    EXPECT_EQ(prefs->GetString(kBackup), "{\"cash\": 12.5, \"restau");
+    for (int slot = 0; slot < DatabaseStore::kBackupCount; ++slot)
+        EXPECT_FALSE(prefs->HasKey(store.BackupSlotKey(slot))) << slot;
+}
+
+TEST_F(ReplaceTest, WithNothingStoredThereIsNothingToKeep) {
+    DatabaseStore::Replaced r = store.Replace(incoming, kNow);
+    ASSERT_TRUE(r.replaced) << r.problem;
+    EXPECT_TRUE(r.keptUnder.empty());
+    EXPECT_EQ(CashIn(kKey), 777);
+}
+
+TEST_F(ReplaceTest, ATextThatDoesNotReadReplacesNothing) {
+    const std::string stored = SaveAt(5, "2026-05-10 11:59:00");
+    prefs->SetString(kKey, stored);
+    Database noRestaurant = NewDatabase(configuration, 14321, kNow);
+    noRestaurant.targetRestaurant = 3;
+    DatabaseStore::Replaced r = store.Replace(DatabaseToJson(noRestaurant), kNow);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_NE(r.problem.find("targetRestaurant 3"), std::string::npos) << r.problem;
+    EXPECT_EQ(prefs->GetString(kKey), stored);
+    EXPECT_FALSE(prefs->HasKey(store.BackupSlotKey(0)));
+}
+
+TEST_F(ReplaceTest, AStoreThatCannotKeepTheOldSaveReplacesNothing) {
+    FailingPrefs failing;
+    const std::string stored = SaveAt(5, "2026-05-10 11:59:00");
+    failing.SetString(kKey, stored);
+    failing.failWith = platform::PrefsError::Full;
+    DatabaseStore s(failing, kKey);
+    DatabaseStore::Replaced r = s.Replace(incoming, kNow);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_EQ(r.error, platform::PrefsError::Full);
+    EXPECT_NE(r.problem.find("backup"), std::string::npos) << r.problem;
+    failing.failWith = platform::PrefsError::None;
+    EXPECT_EQ(failing.GetString(kKey), stored);
+}
+
 } // namespace
