@@ -17,6 +17,9 @@ const char* UsageText() {
            "  --start-time \"YYYY-MM-DD HH:MM:SS\"\n"
            "                         the local wall-clock time at the game scene's first frame (headless)\n"
            "  --chromium PATH        the Chromium binary the checkout runs in (default: Debian's)\n"
+           "  --export-save FILE     write the stored save to FILE (as JSON text) and stop\n"
+           "  --import-save FILE     check FILE and make it the stored save, keeping the one it\n"
+           "                         replaces as a backup, then stop; a bad file replaces nothing\n"
            "  --help                 this text\n";
 }
 
@@ -60,6 +63,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--chromium") {
             if (!value(cl.chromium))
                 return std::nullopt;
+        } else if (a == "--export-save" || a == "--import-save") {
+            std::string& file = a == "--export-save" ? cl.exportSave : cl.importSave;
+            if (!value(file))
+                return std::nullopt;
+            if (file.empty()) {
+                error = "option " + a + " needs a file, not an empty text";
+                return std::nullopt;
+            }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile))
                 return std::nullopt;
@@ -86,9 +97,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (!cl.exportSave.empty() && !cl.importSave.empty()) {
+        error = "options --export-save and --import-save cannot be used together";
+        return std::nullopt;
+    }
+    const bool transfer = !cl.exportSave.empty() || !cl.importSave.empty();
     // On the virtual clock an endless run races days ahead, and its save would then pay no time
     // away until the real clock caught up.
-    if (cl.headless && !cl.help && !cl.seconds && cl.scriptFile.empty()) {
+    if (cl.headless && !cl.help && !transfer && !cl.seconds && cl.scriptFile.empty()) {
         error = "option --headless needs --seconds or --script, or the run would never end";
         return std::nullopt;
     }

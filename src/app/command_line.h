@@ -13,6 +13,8 @@ struct CommandLine {
     std::string screenshotFile;
     std::optional<std::string> startTime; // "YYYY-MM-DD HH:MM:SS", local time
     std::string chromium;                 // the browser the checkout runs in; "" finds Chromium
+    std::string exportSave;               // write the stored save to this file and stop
+    std::string importSave;               // check this file and make it the stored save, then stop
     bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "app/app_settings.h"
 #include "app/command_line.h"
 #include "app/game_scene.h"
+#include "app/save_file.h"
 #include "app/script_player.h"
 #include "platform/audio.h"
 #include "platform/chromium/chromium_webviews.h"
@@ -119,6 +120,25 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    // The save as a file: the store alone is touched, no game runs.
+    if (!cl->exportSave.empty()) {
+        if (std::string problem = ExportSaveFile(*prefs, configuration->general.dataName, cl->exportSave);
+            !problem.empty())
+            return Fail(problem);
+        std::printf("kitchen-tower: the save is written to %s\n", cl->exportSave.c_str());
+        return 0;
+    }
+    if (!cl->importSave.empty()) {
+        std::string kept;
+        if (std::string problem = ImportSaveFile(*prefs, configuration->general.dataName, cl->importSave,
+                                                 platform::NowText(), &kept);
+            !problem.empty())
+            return Fail(problem);
+        std::printf("kitchen-tower: the save from %s is in place%s\n", cl->importSave.c_str(),
+                    kept.empty() ? "" : ("; the one it replaced is kept under \"" + kept + "\"").c_str());
+        return 0;
+    }
+
     std::unique_ptr<platform::HttpClient> http = platform::MakeCurlHttpClient();
 
     bool windowed = !cl->headless;
@@ -166,9 +186,11 @@ int main(int argc, char** argv) {
             startTime = platform::ParseDateTime(*cl->startTime);
         engine.RegisterScene("Loading", BuildLoadingScene);
         engine.RegisterScene("Game", [&](platform::Engine& e, platform::GameObject& root) {
-            // The wall clock given on the command line is the time of the game's first frame.
+            // The wall clock given on the command line is the time of the game's first frame; a
+            // game built anew later (a pasted save) goes on from the time it is then.
             if (startTime)
                 e.clock().SetUnixTime(*startTime);
+            startTime.reset();
             BuildGameScene(e, root);
         });
 

@@ -32,7 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"DataDirWithoutValue", {"--data-dir"}, "--data-dir"},
         BadArgs{"EmptyDataDir", {"--data-dir", ""}, "--data-dir needs a folder"},
         BadArgs{"HeadlessWithoutAnEnd", {"--headless"}, "--headless needs --seconds or --script"},
-        BadArgs{"HeadlessWithADataDirOnly", {"--headless", "--data-dir", "D"}, "--seconds or --script"}),
+        BadArgs{"HeadlessWithADataDirOnly", {"--headless", "--data-dir", "D"}, "--seconds or --script"},
+        BadArgs{"ExportWithoutAFile", {"--export-save"}, "--export-save needs a value"},
+        BadArgs{"ImportOfAnEmptyName", {"--import-save", ""}, "--import-save needs a file"},
+        BadArgs{"ExportAndImportAtOnce",
+                {"--export-save", "a.json", "--import-save", "b.json"},
+                "cannot be used together"}),
     [](const ::testing::TestParamInfo<BadArgs>& row) { return std::string(row.param.name); });
 
 TEST(CommandLine, AHeadlessRunNeedsAnEnd) {
@@ -40,6 +45,13 @@ TEST(CommandLine, AHeadlessRunNeedsAnEnd) {
     EXPECT_TRUE(ParseCommandLine({"--headless", "--seconds", "1"}, error)) << error;
     EXPECT_TRUE(ParseCommandLine({"--headless", "--script", "s.txt"}, error)) << error;
     EXPECT_TRUE(ParseCommandLine({"--headless", "--help"}, error)) << error;
+    // Moving the save runs no game, so it needs no end.
+    auto cl = ParseCommandLine({"--headless", "--export-save", "s.json"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->exportSave, "s.json");
+    cl = ParseCommandLine({"--data-dir", "D", "--import-save", "s.json"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->importSave, "s.json");
 }
 
 TEST(Script, SkipsAByteOrderMarkAndTakesTabsBetweenCommandAndArgument) {
