@@ -54,10 +54,14 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     data->AddComponent<DataManager>();
     engine.CreateObject("Tracking", &root)->AddComponent<Tracking>();
     engine.CreateObject("SoundManager", &root)->AddComponent<SoundManager>();
-    // The servers' settings, then the two dispatchers that read them.
-    engine.CreateObject("FunctionDefine", &root)->AddComponent<FunctionDefine>();
-    engine.CreateObject("HttpManager", &root)->AddComponent<NetWork::HttpManager>();
-    engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
+    // The servers' settings, then the two dispatchers that read them. They outlive the scene, so a
+    // game built anew (over a pasted save) keeps the ones it has.
+    if (!FunctionDefine::Instance)
+        engine.CreateObject("FunctionDefine", &root)->AddComponent<FunctionDefine>();
+    if (!NetWork::HttpManager::Instance)
+        engine.CreateObject("HttpManager", &root)->AddComponent<NetWork::HttpManager>();
+    if (!NetWorkPayC::PayCenterHttpManager::Instance)
+        engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
     // Settles a purchase the last run left in flight.
     BuildPurchaseRecovery(root);
 

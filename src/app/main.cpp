@@ -17,6 +17,7 @@
 #include "app/script_player.h"
 #include "platform/audio.h"
 #include "platform/chromium/chromium_webviews.h"
+#include "platform/clipboard.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/http.h"
@@ -153,6 +154,13 @@ int main(int argc, char** argv) {
     if (windowed)
         audio = platform::OpenSdlAudio();
 
+    // The desktop's clipboard in the window; a headless run has a clipboard of its own.
+    std::unique_ptr<platform::Clipboard> clipboard;
+    if (windowed)
+        clipboard = platform::MakeSdlClipboard();
+    else
+        clipboard = std::make_unique<platform::MemoryClipboard>();
+
     // The checkout's browser: a window over the game's, or headless; started only when a
     // checkout opens. Made before the engine so the views of the scene go first.
     platform::ChromiumOptions webOptions;
@@ -176,6 +184,7 @@ int main(int argc, char** argv) {
         services.http = http.get();
         services.audio = audio.get();
         services.webViews = webViews.get();
+        services.clipboard = clipboard.get();
         services.dataDir = dataDir;
         services.contentDir = contentDir;
         engine.AddPoller(http.get(), [&http] { http->Poll(); });

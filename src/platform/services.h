@@ -10,6 +10,7 @@ class HttpClient;
 class Audio;
 class Ads;
 class WebViewFactory;
+class Clipboard;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -17,6 +18,7 @@ struct Services {
     Audio* audio = nullptr;             // sound effects and music; none means silence
     Ads* ads = nullptr;                 // the advertising service; none: AdsControl starts house adverts
     WebViewFactory* webViews = nullptr; // the embedded web view; none: no checkout can open
+    Clipboard* clipboard = nullptr;     // the system clipboard; none: saves cannot be copied or pasted
     std::string dataDir;                // where the store and the log live
     std::string contentDir;             // the content folder (configuration.json, settings.json, shop.json)
 };

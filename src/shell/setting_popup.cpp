@@ -10,6 +10,7 @@
 #include "shell/number_display_setting.h"
 #include "shell/popup.h"
 #include "shell/reduced_motion_setting.h"
+#include "shell/save_transfer.h"
 #include "shell/shell_ui.h"
 #include "shell/sound_manager.h"
 
@@ -115,6 +116,10 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
         *row.label = Label(*b, "Label", {86, 2, bw - 98, bh - 10}, "",
                            {28, {1, 1, 1, 1}, true, true, platform::TextAlign::Left});
     }
+    // The save on the clipboard: the free row above the close button.
+    BuildSaveTransfer(canvas, *panel,
+                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kFreeRow),
+                       SettingPopup::kRowWidth, SettingPopup::kRowHeight - 4});
     TextButton(*panel, "Close", {(pw - 200) / 2, closeTop, 200, 76}, "button", "Close", 32);
     platform::AddPopupAnimator(*panel, root);
 

@@ -6,6 +6,8 @@
 // close button. The rows show the saved switches; tapping a sound row flips it through the
 // SoundManager, every other row flips its choice and saves it in the preference store under a
 // key of its own (FrameRateSetting, NumberDisplaySetting, LargeTextSetting, ReducedMotionSetting).
+// At the foot, "Copy save" and "Paste save" move the save through the system clipboard
+// (SaveTransfer).
 #include <functional>
 #include <string>
 
@@ -83,6 +85,8 @@ public:
 //                                              ("Large text: Off" / "Large text: On")
 //   SettingPopup/Popup/Panel/ReducedMotion     reduced motion, with Icon and Label
 //                                              ("Reduced motion: Off" / "Reduced motion: On")
+//   SettingPopup/Popup/Panel/Transfer/CopySave "Copy save" and .../PasteSave "Paste save": the
+//                                              save on the clipboard (shell/save_transfer.h)
 //   SettingPopup/Popup/Panel/Close             closes the screen
 // A button elsewhere opens it with SettingPopup::Show(true); "icon_gear" is its picture.
 platform::GameObject* BuildSettingPopup(platform::GameObject& canvas);

@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/sdl/window.h"
@@ -234,6 +237,44 @@ TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
     EXPECT_EQ(code->text, "29456780");
     EXPECT_EQ(name->text, "Ann");
     EXPECT_EQ(log, (std::vector<std::string>{"pay"}));
+}
+
+TEST(Window, TheDesktopClipboardCarriesTextsWhileTheWindowIsOpen) {
+    std::string why;
+    if (!HasDisplay(&why))
+        NoDisplay(why);
+    std::unique_ptr<Clipboard> clipboard = MakeSdlClipboard();
+    std::string error;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        EXPECT_FALSE(clipboard->SetText("early", &error));
+        EXPECT_NE(error.find("without the game window"), std::string::npos) << error;
+    }
+
+    VirtualClock clock;
+    Engine engine(clock);
+    bool set = false;
+    std::optional<std::string> ours, theirs, none;
+    std::string noneWhy;
+    int frame = 0;
+    WindowOptions options;
+    options.realTime = false;
+    options.maxFrames = 3;
+    options.onFrame = [&](Renderer&) {
+        if (frame++ != 0)
+            return;
+        SDL_SetClipboardText("");
+        none = clipboard->GetText(&noneWhy);
+        set = clipboard->SetText("{\"cash\": 1.5}\n", &error);
+        ours = clipboard->GetText(&error);
+        SDL_SetClipboardText("from another program"); // what the desktop put there
+        theirs = clipboard->GetText(&error);
+    };
+    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    EXPECT_FALSE(none);
+    EXPECT_EQ(noneWhy, "the clipboard holds no text");
+    EXPECT_TRUE(set) << error;
+    EXPECT_EQ(ours, "{\"cash\": 1.5}\n");
+    EXPECT_EQ(theirs, "from another program");
 }
 
 } // namespace
