@@ -11,7 +11,8 @@
 // - Text: rich text, wrapped within the rectangle, aligned, optionally outlined; with the engine's
 //   textScale above 1, as much larger as still fits the rectangle (never smaller than its size).
 // - InputField: a box (unless the object has its own Image), the text or the placeholder, and a
-//   blinking caret while focused.
+//   blinking caret while focused; with textScale above 1, as much larger as one line still fits
+//   the field's height.
 // - ScrollRect: its children are clipped to its rectangle.
 // Rotation turns an Image about its pivot; children are not moved by it.
 #include <memory>

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_scene.h"
@@ -38,6 +39,16 @@ class LabelFit : public GameFixture, public ::testing::WithParamInterface<FitCas
 public:
     using GameFixture::Away;
     using GameFixture::RunSeconds;
+    // Types into the input field at path as a keyboard would.
+    bool Type(const std::string& path, const std::string& text) {
+        platform::GameObject* o = Find(path);
+        auto* field = o ? o->GetComponent<platform::InputField>() : nullptr;
+        EXPECT_NE(field, nullptr) << path;
+        if (!field)
+            return false;
+        field->Type(text);
+        return true;
+    }
     // Scrolls the building as the mouse wheel does.
     bool ScrollBuilding(float dy) {
         platform::GameObject* viewport = Find("UI/Building/Viewport");
@@ -123,7 +134,9 @@ private:
         if (const platform::Text* label = o.GetComponent<platform::Text>(); label && !label->text.empty()) {
             const platform::Rect box = o.WorldRect();
             const platform::LabelExtent e = renderer->MeasureLabel(*engine, o, *label);
-            const float slack = 0.5f;
+            // A line is wrapped by the widths of its words and measured whole afterwards; kerning
+            // across the spaces may add a pixel.
+            const float slack = 1.5f;
             if (e.width > box.w + slack || e.height > box.h + slack) {
                 std::ostringstream line;
                 line << o.Path() << " \"" << label->text << "\" at " << e.fontSize << " px takes " << e.width
@@ -181,6 +194,20 @@ const Screen kScreens[] = {
      [](LabelFit& t) {
          return t.TapAll(
              {"UI/TopBar/Shop", kShop + "Diamonds/Pack_0/Buy", "UI/DepositInfoUI/Channels/OnCredit"});
+     }},
+    {"CardFormMessages",
+     [](LabelFit& t) {
+         if (!t.TapAll({"UI/TopBar/Shop", kShop + "Diamonds/Pack_0/Buy", "UI/DepositInfoUI/Channels/OnCredit",
+                        "UI/CreditCardUI/No_Main/ScrollView/Content/InputField_CVC/Title/HelpBtn"}))
+             return false;
+         // Every field typed wrong, so each shows its cross and its message.
+         const std::pair<const char*, const char*> typed[] = {{"Number", "4242"}, {"Date", "13"},
+                                                              {"CVC", "1"},       {"First", "A"},
+                                                              {"Last", "B"},      {"Email", "x@"}};
+         for (const auto& [field, text] : typed)
+             if (!t.Type("UI/CreditCardUI/No_Main/ScrollView/Content/InputField_" + std::string(field), text))
+                 return false;
+         return true;
      }},
     {"Settings", [](LabelFit& t) { return t.TapAll({"UI/TopBar/Settings"}); }},
     {"Offline", [](LabelFit&) { return true; }},

@@ -468,12 +468,24 @@ void ScenePainter::DrawInputField(const GameObject& o, const InputField& field, 
         shown = field.placeholder;
         colour.a *= 0.45f;
     }
+    // Large text: as much larger as one line still fits the field's height (the text scrolls
+    // sideways, so its width does not matter).
+    int size = field.fontSize;
+    if (textScale > 1.0f) {
+        const int maxHeight = static_cast<int>(std::floor(inner.h / scale.y + 0.01f));
+        for (int c = static_cast<int>(std::lround(static_cast<float>(size) * textScale)); c > size; --c) {
+            if (text.LineHeight(c, false) <= maxHeight) {
+                size = c;
+                break;
+            }
+        }
+    }
     // The text as typed, never read as mark-up.
-    std::vector<TextRun> runs{TextRun{shown, colour, field.fontSize, false}};
+    std::vector<TextRun> runs{TextRun{shown, colour, size, false}};
     int caretBytes = placeholder ? 0 : std::clamp(field.caretPosition, 0, static_cast<int>(shown.size()));
     float caretX =
         static_cast<float>(text.Measure(
-            std::string_view(shown).substr(0, static_cast<std::size_t>(caretBytes)), field.fontSize, false)) *
+            std::string_view(shown).substr(0, static_cast<std::size_t>(caretBytes)), size, false)) *
         scale.x;
     // Keep the caret in view when the text is longer than the box.
     float shift = std::min(0.0f, inner.w - 2 * scale.x - caretX);
@@ -481,7 +493,7 @@ void ScenePainter::DrawInputField(const GameObject& o, const InputField& field, 
         text.Draw(runs, Rect{inner.x + shift, inner.y, 100000, inner.h}, scale,
                   TextBlockStyle{TextAlign::Left, TextVAlign::Middle, false, false});
     if (field.focused && std::fmod(now, 1.0) < 0.5) {
-        float h = static_cast<float>(text.LineHeight(field.fontSize, false)) * 0.9f * scale.y;
+        float h = static_cast<float>(text.LineHeight(size, false)) * 0.9f * scale.y;
         SDL_Rect caret = ToPixels(
             Rect{inner.x + shift + caretX, inner.y + (inner.h - h) * 0.5f, std::max(1.0f, 2 * scale.x), h});
         SDL_Color c = ToSdl(field.textColor);
