@@ -1,9 +1,11 @@
 // What a save moment costs the game thread, with the real SQLite store on this machine's disk:
-// the frame in which the periodic save comes due (its only other work is DataManager's own), and
-// the pause save, which waits until its write is on disk. The building has 1, 30 or 300 floors,
-// each with its manager (the balance record of bench/content, whose floor cap is raised to 300).
+// the frame in which the periodic save comes due (its only other work is DataManager's own), also
+// while another program holds the file, and the pause save, which waits until its write is on
+// disk. The building has 1, 30 or 300 floors, each with its manager (the balance record of
+// bench/content, whose floor cap is raised to 300).
 // Target on this machine: the periodic save's frame under 300 us at 300 floors.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +31,9 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "kt-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()))
             root = pattern;
-        prefs = OpenSqlitePrefs(root + "/prefs.sqlite3");
+        prefs = OpenSqlitePrefs(Path());
     }
+    std::string Path() const { return root + "/prefs.sqlite3"; }
     ~BenchStore() {
         prefs.reset();
         std::error_code ec;
@@ -82,15 +85,63 @@ struct SavingGame {
     double SaveBytes() const { return static_cast<double>(DatabaseToJson(dm->database).size()); }
 };
 
-// Arg: floors. Every frame is a periodic save moment.
+// Arg: floors. The frame of a periodic save moment, the save before it long written, as in play
+// (one every 30 s).
 void BM_AutoSaveFrame(benchmark::State& state) {
+    SavingGame game(static_cast<int>(state.range(0)));
+    DataManager::autoSaveSeconds = 1.0 / 120;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.dm->WaitForSavesWritten();
+        state.ResumeTiming();
+        game.engine->RunFrame(1.0 / 60);
+    }
+    state.counters["bytes"] = game.SaveBytes();
+}
+BENCHMARK(BM_AutoSaveFrame)->Arg(1)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// Arg: floors. Every frame a periodic save moment, faster than the disk takes them: the writer is
+// always busy, and each save takes the place of the one waiting.
+void BM_AutoSaveFrameBackToBack(benchmark::State& state) {
     SavingGame game(static_cast<int>(state.range(0)));
     DataManager::autoSaveSeconds = 1.0 / 120;
     for (auto _ : state)
         game.engine->RunFrame(1.0 / 60);
     state.counters["bytes"] = game.SaveBytes();
 }
-BENCHMARK(BM_AutoSaveFrame)->Arg(1)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutoSaveFrameBackToBack)->Arg(1)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// Another program holding the file's write lock (a tool with a transaction open), until let go.
+class FileHolder {
+public:
+    explicit FileHolder(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+    ~FileHolder() { sqlite3_close(db); }
+    void Hold() { sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
+    void Let() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// Arg: floors. The frame of a periodic save moment while another program holds the file: a save
+// written on the game thread would wait out the store's busy timeout (5 s) there.
+void BM_AutoSaveFrameWhileTheFileIsHeld(benchmark::State& state) {
+    SavingGame game(static_cast<int>(state.range(0)));
+    FileHolder holder(game.store.Path());
+    DataManager::autoSaveSeconds = 1.0 / 120;
+    for (auto _ : state) {
+        state.PauseTiming();
+        holder.Hold();
+        state.ResumeTiming();
+        game.engine->RunFrame(1.0 / 60);
+        state.PauseTiming();
+        holder.Let();
+        game.dm->WaitForSavesWritten();
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = game.SaveBytes();
+}
+BENCHMARK(BM_AutoSaveFrameWhileTheFileIsHeld)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // Arg: floors. The pause save: the game thread waits until the write is on disk.
 void BM_PauseSave(benchmark::State& state) {
