@@ -2,54 +2,24 @@
 // the player types a test card, confirms, clicks Pay in the page, and the 3-D Secure page is
 // passed by the injected script alone. The diamonds are credited once and no log line holds the
 // card's number, CVC or expiry. Waits on the browser with a deadline; no duration is asserted.
-#include <chrono>
 #include <regex>
-#include <thread>
 
+#include "checkout/browser_deposit_fixture.h"
 #include "deposit/credit_card_ui.h"
-#include "deposit/deposit_fixture.h"
 #include "deposit/notice_input_field.h"
-#include "platform/chromium/browser_process.h"
-#include "platform/chromium/chromium_webviews.h"
-#include "platform/temp_dir.h"
 
 namespace {
 
 const std::string kContent = "UI/CreditCardUI/No_Main/ScrollView/Content/";
 
-class CardFormBrowserTest : public DepositTest {
+class CardFormBrowserTest : public BrowserDepositTest {
 protected:
     void SetUp() override {
-        DepositTest::SetUp();
-        std::string why;
-        ASSERT_FALSE(platform::FindChromium("", why).empty())
-            << "these tests drive a real Chromium; install it with: apt-get install chromium (" << why << ")";
+        BrowserDepositTest::SetUp();
+        if (HasFatalFailure())
+            return;
         form = BuildCreditCardUI(*canvas)->GetComponent<CreditCardUI>();
         functions->isPayCenter = true;
-        platform::ChromiumOptions options;
-        options.headless = true;
-        options.dataDir = temp.Path("data");
-        browser = std::make_unique<platform::ChromiumWebViewFactory>(options);
-        platform::GetServices().webViews = browser.get();
-        engine->AddPoller(browser.get(), [this] { browser->Poll(); });
-    }
-    void TearDown() override {
-        if (engine)
-            engine->RemoveHooks(browser.get());
-        engine.reset();
-        browser.reset();
-        DepositTest::TearDown();
-    }
-    // Frames paced at 60 a second of real time until done holds or the deadline passes.
-    bool Paced(const std::function<bool()>& done, double realSeconds = 20) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            engine->RunFrame(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
-        return true;
     }
     void TypeInto(const std::string& field, const std::string& text) {
         std::string error;
@@ -57,8 +27,6 @@ protected:
             << error;
     }
 
-    TempDir temp;
-    std::unique_ptr<platform::ChromiumWebViewFactory> browser;
     CreditCardUI* form = nullptr;
 };
 
@@ -75,14 +43,9 @@ TEST_F(CardFormBrowserTest, TypedCardPaysThroughTheVerificationPageAndCreditsOnc
     ASSERT_TRUE(Tap("UI/CreditCardUI/No_Main/OnConfirm"));
     ASSERT_TRUE(RunUntil([this] { return checkout->hasParams && checkout->gameObject().ActiveSelf(); }));
     const std::string url = checkout->webViewParams.url;
-    ASSERT_TRUE(Paced([&] { return checkout->currPageFinishedUrl == url; }))
-        << "the checkout page did not load";
-    bool answered = false;
-    checkout->webView()->EvaluateJavaScript("document.getElementById('pay').click(); true",
-                                            [&answered](const platform::WebViewResult&) { answered = true; });
-    ASSERT_TRUE(Paced([&] { return answered; }));
-    ASSERT_TRUE(Paced([this] { return checkout->buyStatus == 3 && http->InFlight() == 0; }));
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Paced([&] { return PageFinished(url); })) << "the checkout page did not load";
+    Click("pay");
+    Settle();
 
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_TRUE(failed.empty());
