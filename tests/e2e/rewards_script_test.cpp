@@ -79,9 +79,10 @@ protected:
     fs::path dir;
 };
 
-// With the shipped balance: floor 5 costs 50 × 8^5 × 3 = 4,915,200, so the first barrier costs a
-// third of it, 1,638,400, and takes 300 s (20 diamonds when untouched); the offline pay is
-// idleCash × seconds (offline factor 1); online x2, a bought period x2 for 30 minutes.
+// With the shipped balance: floor 5 costs 50 × 6.5^5 × 1 = 580,145 (a barrier passed raises no
+// price), so the first barrier costs the same (the price over a factor of 1) and takes 300 s (20
+// diamonds when untouched); the offline pay is idleCash × seconds (offline factor 1); online x2, a
+// bought period x2 for 20 minutes.
 TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     ASSERT_EQ(Game("--headless --data-dir " + dir.string() + " --seconds 0.1").exitCode, 0);
     nlohmann::json save = nlohmann::json::parse(Stored(dir));
@@ -133,11 +134,11 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     GameRun run = Game("--headless --data-dir " + dir.string() +
                        " --start-time \"2026-05-10 12:00:00\" --script " + (dir / "play.txt").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 1,638,400; an advert
-    // takes 60 s off and the rest (about 233 s) costs ceil(233 / 300 × 20) = 16 diamonds; the
+    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 580,145; an advert
+    // takes 5 s off and the rest (about 289 s) costs ceil(289 / 300 × 20) = 20 diamonds; the
     // boost 50 more.
     EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{"36K", "2.1M", "434K", "134", "4.9M", "x4", "84"}));
+              (std::vector<std::string>{"36K", "2.1M", "1.5M", "130", "580K", "x4", "80"}));
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_TRUE(fs::exists(offlineShot));
 
@@ -145,9 +146,10 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     const nlohmann::json& barrier = after["restaurant"][0]["barrier"];
     EXPECT_EQ(barrier["state"], 0);
     EXPECT_EQ(barrier["nextBarrierFloor"], 10);
-    EXPECT_EQ(after["diamond"], 84);
-    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 2000000.0 + 72000 - 1638400);
-    EXPECT_GT(after["restaurant"][0]["boost"]["boostRemaining"].get<int>(), 1700);
+    EXPECT_EQ(after["diamond"], 80);
+    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 2000000.0 + 72000 - 580145);
+    // One period of 1200 s, a second or so of it spent.
+    EXPECT_GT(after["restaurant"][0]["boost"]["boostRemaining"].get<int>(), 1100);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The shipped balance keeps its two promises to a new player: the first floor opens within a
-// minute, and the first barrier is reached in about a quarter of an hour.
+// minute, and the first barrier is reached in 10 to 15 minutes.
 //
 // The check plays the first session on a model of the stations, driven by the shipped numbers:
 // cooks walk, cook and pile their load; the cabin runs down the shaft floor by floor, loads and
@@ -414,16 +414,15 @@ private:
     }
 };
 
-TEST(BalancePacing, FirstFloorWithinAMinuteFirstBarrierInAQuarterHour) {
+TEST(BalancePacing, FirstFloorWithinAMinuteFirstBarrierInTenToFifteenMinutes) {
     Configuration c = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
     Session session(c);
     session.Play(3600);
     EXPECT_GE(session.firstFloorAt, 0);
     EXPECT_LE(session.firstFloorAt, 60.0);
     ASSERT_GE(session.barrierAt, 0) << "the first barrier is not reached within an hour";
-    // About a quarter of an hour: between 12 and 18 minutes.
-    EXPECT_GE(session.barrierAt, 12 * 60.0);
-    EXPECT_LE(session.barrierAt, 18 * 60.0);
+    EXPECT_GE(session.barrierAt, 10 * 60.0);
+    EXPECT_LE(session.barrierAt, 15 * 60.0);
     RecordProperty("first_floor_seconds", std::to_string(session.firstFloorAt));
     RecordProperty("first_barrier_seconds", std::to_string(session.barrierAt));
     std::printf("first floor after %.1f s, first barrier after %.1f s (%.1f min)\n", session.firstFloorAt,
