@@ -40,6 +40,9 @@ protected:
 };
 
 TEST_F(DisplaySettingsGame, TheNumberDisplayRewritesEveryCashFigureAtOnceAndOutlivesARestart) {
+    // Floor prices growing eightfold make the first barrier's removal cost millions, whatever the
+    // shipped balance asks.
+    config.kitchen.unlockPriceFactor = 8;
     Database save = NewGame();
     save.cash = 1.5e6;
     for (int floor = 0; floor < 5; ++floor) // up to the first barrier, whose removal costs millions
