@@ -85,10 +85,10 @@ void BalanceTracker::AfterFrame() {
             earned.pop_front();
     }
     // A free hire ends with its advert, a frame after the tap.
-    const Snapshot now_ = Take();
-    NotePurchases(now_, 0, 0);
-    NoteMilestones(now_);
-    last = now_;
+    const Snapshot seen = Take();
+    NotePurchases(seen, 0, 0);
+    NoteMilestones(seen);
+    last = seen;
     if (now >= nextSample) {
         Sample();
         nextSample = std::floor(now / sampleSeconds + 1e-9) * sampleSeconds + sampleSeconds;
