@@ -5,15 +5,59 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sprites.h"
 
 namespace platform {
 
 namespace {
+
+// A GL that draws on the CPU (Mesa's llvmpipe or softpipe: a desktop without a GPU, a virtual
+// display) takes about ten times the CPU that SDL's own software renderer takes for the same
+// picture, most of it setting up each of the hundreds of small copies a frame is made of.
+bool DrawsOnTheCpu(SDL_Renderer* renderer, std::string& gl) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string_view(info.name).substr(0, 6) != "opengl")
+        return false;
+    // The renderer's context is current on this thread once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name)
+        return false;
+    gl = reinterpret_cast<const char*>(name);
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (gl.find(cpu) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The window's renderer: the driver's, with vsync where it has it, unless that draws on the CPU
+// anyway; then SDL's software renderer, presenting straight to the window. A renderer the user
+// chose (SDL_RENDER_DRIVER) is kept.
+SDL_Renderer* MakeRenderer(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!r)
+        r = SDL_CreateRenderer(window, -1, 0);
+    std::string gl;
+    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !DrawsOnTheCpu(r, gl))
+        return r;
+    LogLine(LogLevel::Plain, "The window draws with SDL's software renderer: the GL there (" + gl +
+                                 ") draws on the CPU too, at many times the cost");
+    SDL_DestroyRenderer(r);
+    // Without this SDL would show the software picture through a GL texture again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r)
+        r = SDL_CreateRenderer(window, -1, 0);
+    return r;
+}
 
 bool IsStandIn(const std::string& driver) {
     return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -159,9 +203,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     if (!parts.window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
     g_openWindow = parts.window;
-    parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!parts.sdlRenderer)
-        parts.sdlRenderer = SDL_CreateRenderer(parts.window, -1, 0);
+    parts.sdlRenderer = MakeRenderer(parts.window);
     if (!parts.sdlRenderer)
         return fail(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RenderSetLogicalSize(parts.sdlRenderer, options.width, options.height);
