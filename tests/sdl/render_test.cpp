@@ -444,6 +444,11 @@ TEST_F(ChangedFrameTest, NothingIsDrawnUntilSomethingShownChanges) {
          [&] {
              near->gameObject().localScale = {1.25f, 1.25f, 1};
          }},
+        {"a move of what holds it", [&] { view->localPosition.y += 2; }},
+        {"a scale of what holds it",
+         [&] {
+             view->localScale = {0.75f, 0.75f, 1};
+         }},
         {"hiding", [&] { near->gameObject().SetActive(false); }},
         {"a scroll", [&] { scroll->offset = 40; }},
         {"a new object",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -62,8 +63,7 @@ bool Filled(const Image* image) {
 
 // Far enough outside the scroll view that nothing of it (or below it) can show. An object
 // without a size says nothing about where its children are, so it is never skipped.
-bool OutOfView(const GameObject& o, const Rect& view) {
-    const Rect r = o.WorldRect();
+bool OutOfView(const Rect& r, const Rect& view) {
     if (r.w <= 0 || r.h <= 0)
         return false;
     const float m = ScenePainter::kCullMargin;
@@ -71,13 +71,26 @@ bool OutOfView(const GameObject& o, const Rect& view) {
            r.y > view.y + view.h + m;
 }
 
-// FNV-1a over the bytes of what the painter reads.
+// A hash of the bytes of what the painter reads, eight at a time (a look digests every object on
+// screen each turn, so a byte at a time showed in an idle window's CPU).
 struct Digest {
     std::uint64_t h = 0xcbf29ce484222325ULL;
+    void Word(std::uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 31;
+    }
     void Bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 0x100000001b3ULL;
+        for (; n >= 8; b += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+        }
+        if (n > 0) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, b, n);
+            Word(w ^ (static_cast<std::uint64_t>(n) << 56));
+        }
     }
     template <class T> void Add(const T& v) {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -93,6 +106,21 @@ struct Digest {
 };
 
 } // namespace
+
+ScenePainter::Placement ScenePainter::Placement::Of(const GameObject& o) {
+    return {o.WorldPosition(), o.WorldScale()};
+}
+
+ScenePainter::Placement ScenePainter::Placement::Child(const GameObject& c) const {
+    const Vec3 l = c.localPosition;
+    return {{position.x + l.x * scale.x, position.y + l.y * scale.y, position.z + l.z * scale.z},
+            c.WorldScale()};
+}
+
+Rect ScenePainter::Placement::RectOf(const GameObject& o) const {
+    const float w = o.size.x * scale.x, h = o.size.y * scale.y;
+    return {position.x - o.pivot.x * w, position.y - o.pivot.y * h, w, h};
+}
 
 ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry)
     : renderer(r), sprites(r, registry), text(r) {}
@@ -139,25 +167,29 @@ std::uint64_t ScenePainter::Look(const Engine& engine, Color clearColor) {
     d.Add(textScale);
     d.Add(sprites.RegistryVersion());
     digest = d.h;
-    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
+    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()}) {
+        const Placement top = Placement::Of(*root);
         for (std::size_t i = 0; i < root->ChildCount(); ++i)
-            LookAt(root->Child(i), std::nullopt);
+            LookAt(root->Child(i), std::nullopt, top);
+    }
     return digest;
 }
 
 // Walks the tree as Visit does (same skipping), digesting instead of drawing. Whatever Visit
 // and the Draw functions read must go in here, or a change of it would not be shown.
-void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip) {
+void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent) {
     if (!o->ActiveSelf() || o->IsDestroyed())
         return;
-    if (clip && OutOfView(*o, *clip))
+    Placement at = parent.Child(*o);
+    const Rect rect = at.RectOf(*o);
+    if (clip && OutOfView(rect, *clip))
         return;
     if (Figure* figure = o->GetComponent<Figure>())
         figure->MarkSeen(look); // before its Body below is read
     Digest d{digest};
     d.Add(o);
-    d.Add(o->WorldRect());
-    d.Add(o->WorldScale());
+    d.Add(rect);
+    d.Add(at.scale);
     d.Add(o->rotation);
     d.Add(o->pivot);
     d.Add(o->size);
@@ -200,20 +232,21 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip) {
     digest = d.h;
     if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
         scroll->Apply();
-        Rect view = o->WorldRect();
+        at = Placement::Of(*o); // as Visit reads it, whatever the scroll's listeners moved
+        Rect view = at.RectOf(*o);
         clip = clip ? Intersect(*clip, view) : view;
         SDL_Rect px = ToPixels(*clip);
         if (px.w <= 0 || px.h <= 0)
             return;
     }
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
-        LookAt(o->Child(i), clip);
+        LookAt(o->Child(i), clip, at);
 }
 
 void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
     if (!o->ActiveSelf() || o->IsDestroyed())
         return;
-    if (clip && OutOfView(*o, *clip))
+    if (clip && OutOfView(o->WorldRect(), *clip))
         return;
     if (!SameClip(clip, currentClip))
         SetClip(clip);

@@ -35,8 +35,18 @@ public:
     static constexpr float kCullMargin = 200;
 
 private:
+    // Where an object is on screen, worked out from its parent's placement with the sums of
+    // GameObject::WorldPosition and WorldRect (so the same numbers), instead of walking up the
+    // tree again for every object a look passes.
+    struct Placement {
+        Vec3 position;
+        Vec3 scale;
+        static Placement Of(const GameObject& o);
+        Placement Child(const GameObject& c) const;
+        Rect RectOf(const GameObject& o) const;
+    };
     void Visit(GameObject* o, std::optional<Rect> clip);
-    void LookAt(GameObject* o, std::optional<Rect> clip);
+    void LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent);
     void DrawImage(const GameObject& o, const Image& image, const Button* button);
     void DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const Image* fill, const GameObject& o);
     void DrawSolid(SDL_Rect dst, Color tint, const Image* fill);
