@@ -11,19 +11,22 @@
 #   busy60    the same at the 60 fps setting
 #   hidden    the 30-floor building with its window unmapped (as minimised)
 #   unfocused the 30-floor building after the focus went to another window
-# Needs xvfb, xdotool and x11-apps (xev) from Debian; prints the apt-get line when missing.
+# Needs xvfb, xdotool, x11-apps (xev), x11-utils (xdpyinfo) and python3 from Debian; names the
+# missing ones and the apt-get line that brings them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-$root/build/src/app/kitchen-tower}
 span=${2:-10}
 settle=4
 
-for tool in Xvfb xdotool xev python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "measure-idle: needs $tool. Run as root: apt-get install -y xvfb xdotool x11-apps python3" >&2
-        exit 1
-    fi
+missing=()
+for need in Xvfb:xvfb xdotool:xdotool xev:x11-apps xdpyinfo:x11-utils python3:python3; do
+    command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "measure-idle: missing ${missing[*]}. Run as root: apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
 [ -x "$binary" ] || { echo "measure-idle: no game at $binary (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d)
