@@ -110,6 +110,14 @@ TEST_F(SaveTransferTest, PasteAsksFirstThenTheGameGoesOnFromThePastedSave) {
     EXPECT_EQ(kept->Current().kitchen.size(), 1u);
     EXPECT_EQ(Label("UI/Notification/Warning/Text"),
               "The pasted save is in play; the game before it is kept as a backup.");
+    // The services that outlive the scene are the ones it had, not a second set.
+    for (const char* name : {"FunctionDefine", "HttpManager", "PayCenterHttpManager", "AdsControl"}) {
+        int count = 0;
+        for (platform::GameObject* root : {&engine->SceneRoot(), &engine->PersistentRoot()})
+            for (std::size_t i = 0; i < root->ChildCount(); ++i)
+                count += root->Child(i)->name == name && !root->Child(i)->IsDestroyed() ? 1 : 0;
+        EXPECT_EQ(count, 1) << name;
+    }
 
     // What is earned from here on is saved as always, once.
     ASSERT_TRUE(Tap("UI/Building/Viewport/Content/Barrier/Enable/UnlockCash"));
