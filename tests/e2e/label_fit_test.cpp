@@ -159,7 +159,11 @@ TEST_P(LabelFit, EveryLabelFitsItsBox) {
         StartGame(Played(), 3600);
     else
         StartGame(Played());
-    LargeTextSetting::Choose(*engine, c.large);
+    // Large text is switched on as a player does it, on the settings screen.
+    if (c.large)
+        ASSERT_TRUE(TapAll({"UI/TopBar/Settings", "UI/SettingPopup/Popup/Panel/LargeText",
+                            "UI/SettingPopup/Popup/Panel/Close"}));
+    ASSERT_EQ(engine->textScale, c.large ? LargeTextSetting::kScale : 1.0f);
     RunSeconds(1);
     ASSERT_TRUE(c.screen.open(*this));
     RunSeconds(1);
