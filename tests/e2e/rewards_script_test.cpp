@@ -79,10 +79,10 @@ protected:
     fs::path dir;
 };
 
-// With the shipped balance: floor 5 costs 50 × 6.5^5 × 1 = 580,145 (a barrier passed raises no
-// price), so the first barrier costs the same (the price over a factor of 1) and takes 300 s (20
+// With the shipped balance: floor 5 costs 70 × 6.5^5 × 1 = 812,203 (a barrier passed raises no
+// price), so the first barrier costs the same (the price over a factor of 1) and takes 180 s (20
 // diamonds when untouched); the offline pay is idleCash × seconds (offline factor 1); online x2, a
-// bought period x2 for 20 minutes.
+// bought period x2 for 5 minutes.
 TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     ASSERT_EQ(Game("--headless --data-dir " + dir.string() + " --seconds 0.1").exitCode, 0);
     nlohmann::json save = nlohmann::json::parse(Stored(dir));
@@ -134,11 +134,11 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     GameRun run = Game("--headless --data-dir " + dir.string() +
                        " --start-time \"2026-05-10 12:00:00\" --script " + (dir / "play.txt").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 580,145; an advert
-    // takes 5 s off and the rest (about 289 s) costs ceil(289 / 300 × 20) = 20 diamonds; the
+    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 812,203; an advert
+    // takes a minute off and the rest (about 114 s) costs ceil(114 / 180 × 20) = 13 diamonds; the
     // boost 50 more.
     EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{"36K", "2.1M", "1.5M", "130", "580K", "x4", "80"}));
+              (std::vector<std::string>{"36K", "2.1M", "1.3M", "137", "812K", "x4", "87"}));
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_TRUE(fs::exists(offlineShot));
 
@@ -146,10 +146,10 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     const nlohmann::json& barrier = after["restaurant"][0]["barrier"];
     EXPECT_EQ(barrier["state"], 0);
     EXPECT_EQ(barrier["nextBarrierFloor"], 10);
-    EXPECT_EQ(after["diamond"], 80);
-    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 2000000.0 + 72000 - 580145);
-    // One period of 1200 s, a second or so of it spent.
-    EXPECT_GT(after["restaurant"][0]["boost"]["boostRemaining"].get<int>(), 1100);
+    EXPECT_EQ(after["diamond"], 87);
+    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 2000000.0 + 72000 - 812203);
+    // One period of 300 s, a second or so of it spent.
+    EXPECT_GT(after["restaurant"][0]["boost"]["boostRemaining"].get<int>(), 280);
 }
 
 } // namespace
