@@ -1,12 +1,14 @@
 // The shipped balance keeps the pace docs/balance.md promises, as the active player finds it in
 // the first hour: no wait between two purchases over 3 minutes, the first barrier reached in 10 to
 // 15 minutes and removed by 25, floor 8 within the hour; with adverts those three come 20 to 40%
-// sooner. Two hours of game, played in about a second.
+// sooner. Two hours of game, played in about a second. And an advert at the first barrier is worth
+// its few seconds: it takes at least half a minute off, and a handful of them clear the removal.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "balance/balance_run.h"
+#include "state/configuration_loader.h"
 
 namespace {
 
@@ -40,6 +42,17 @@ TEST(ShippedBalance, PacesTheFirstHourAsPromised) {
         EXPECT_GE(share, 0.6);
         EXPECT_LE(share, 0.8);
     }
+}
+
+TEST(ShippedBalance, AnAdvertTakesAWorthwhileShareOffTheFirstRemoval) {
+    const Configuration c = LoadConfiguration(std::string(KT_CONTENT_DIR) + "/configuration.json");
+    ASSERT_FALSE(c.barrier.empty());
+    const Configuration::Barrier& first = c.barrier.front();
+    EXPECT_GE(first.reduceProcessTime, 30);
+    // Rounded up: the advert that brings the removal to zero counts.
+    const int adverts = (first.unlockDuration + first.reduceProcessTime - 1) / first.reduceProcessTime;
+    EXPECT_LE(adverts, 6) << first.unlockDuration << " s of removal, " << first.reduceProcessTime
+                          << " s per advert";
 }
 
 } // namespace
