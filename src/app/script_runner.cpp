@@ -175,15 +175,6 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
             return fail(cmd.path + " is hidden");
         if (cmd.verb == "expect-hidden" && shown)
             return fail(cmd.path + " is shown");
-    } else if (cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
-        GameObject* o = engine.Find(cmd.path);
-        if (!o)
-            return fail("no object at " + cmd.path);
-        const bool shown = o->ActiveInHierarchy();
-        if (cmd.verb == "expect-visible" && !shown)
-            return fail(cmd.path + " is hidden");
-        if (cmd.verb == "expect-hidden" && shown)
-            return fail(cmd.path + " is shown");
     } else if (cmd.verb == "web-url") {
         // The whole address as the page has it: this is the player's own screen.
         std::string url;
