@@ -4,9 +4,7 @@
 // it away, so the pile of each stored save tells whether an older save came back.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +18,6 @@
 #include <vector>
 
 #include "binary_run.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -99,32 +95,14 @@ TEST_F(KilledGame, NeverLosesASave) {
     // Then runs that say they are up and play on, each killed after a random number of bytes
     // written: inside a save, between saves, in a checkpoint.
     std::ofstream(dir / "play.txt") << "wait 0.2\nprint UI/TopBar/Cash/Value\nwait 100000\n";
-    std::vector<std::string> args = Args("play.txt");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::mt19937 random(20260510);
     int grew = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        char c = 0;
-        std::string line;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        if (line.empty()) {
+        const e2e::RunningGame game = e2e::StartGameForOneLine(Args("play.txt"));
+        ASSERT_GT(game.pid, 0) << "the game could not be started";
+        const pid_t pid = game.pid;
+        if (game.firstLine.empty()) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
             FAIL() << "the game did not come up";

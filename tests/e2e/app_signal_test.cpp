@@ -1,9 +1,7 @@
 // SIGTERM and SIGINT are the quit notice: the game saves and exits cleanly.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +12,6 @@
 #include <vector>
 
 #include "binary_run.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,29 +40,11 @@ TEST_P(StopSignal, SavesOnTheWayOut) {
                                      "--data-dir",   (dir / "data").string(),
                                      "--content",    (dir / "content").string(),
                                      "--script",     (dir / "script.txt").string()};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-
     // The printed balance says the floor is bought (the read ends if the game dies first).
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    ::close(out[0]);
-    ASSERT_FALSE(line.empty()) << "the game never got to the floor";
+    const e2e::RunningGame game = e2e::StartGameForOneLine(args);
+    ASSERT_GT(game.pid, 0) << "the game could not be started";
+    const pid_t pid = game.pid;
+    ASSERT_FALSE(game.firstLine.empty()) << "the game never got to the floor";
 
     ASSERT_EQ(::kill(pid, GetParam()), 0);
     int status = 0;

@@ -1,11 +1,17 @@
 #pragma once
 // Running the kitchen-tower binary from a test and reading what it stored.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace e2e {
 
@@ -31,6 +37,39 @@ inline GameRun RunCommand(const std::string& command) {
 // The game with these arguments; its errors are part of the output.
 inline GameRun RunGame(const std::string& args) {
     return RunCommand(std::string(KT_GAME_BINARY) + " " + args + " 2>&1");
+}
+
+// A game left running: its process and the first line it printed (empty when it ended, or could
+// not start, before printing one). Its errors go to /dev/null; the test ends it itself.
+struct RunningGame {
+    pid_t pid = -1;
+    std::string firstLine;
+};
+
+// Starts args[0] with args, without a shell, and waits for its first line of output.
+inline RunningGame StartGameForOneLine(std::vector<std::string> args) {
+    RunningGame game;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return game;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&game.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        game.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char c = 0;
+    while (game.pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+        game.firstLine += c;
+    ::close(out[0]);
+    return game;
 }
 
 // The text stored under key in the game's store in dataDir; empty when there is none.
