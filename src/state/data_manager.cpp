@@ -222,42 +222,39 @@ void DataManager::NoteWrite(bool saved, platform::PrefsError error) {
     writeProblem = now;
 }
 
-std::string DataManager::WriteProblemText(platform::PrefsError problem) {
+namespace {
+
+// What the player can act on in a failed write, as the end of a sentence; empty when nothing.
+const char* WriteCause(platform::PrefsError problem) {
     switch (problem) {
-    case platform::PrefsError::None:
-        return {};
     case platform::PrefsError::ReadOnly:
-        return "Your progress cannot be saved: the save file is read-only. The game keeps trying.";
+        return ": the save file is read-only";
     case platform::PrefsError::Full:
-        return "Your progress cannot be saved: the disk is full. The game keeps trying.";
+        return ": the disk is full";
     case platform::PrefsError::Locked:
-        return "Your progress cannot be saved: another program holds the save file. The game keeps "
-               "trying.";
+        return ": another program holds the save file";
+    case platform::PrefsError::None:
     case platform::PrefsError::Other:
         break;
     }
-    return "Your progress cannot be saved: the save file cannot be written. The game keeps trying.";
+    return "";
+}
+
+} // namespace
+
+std::string DataManager::WriteProblemText(platform::PrefsError problem) {
+    if (problem == platform::PrefsError::None)
+        return {};
+    const std::string why = WriteCause(problem);
+    return "Your progress cannot be saved" + (why.empty() ? ": the save file cannot be written" : why) +
+           ". The game keeps trying.";
 }
 
 std::string DataManager::BackupProblemText(platform::PrefsError problem) {
-    const char* why = ""; // Other: nothing the player can act on
-    switch (problem) {
-    case platform::PrefsError::None:
+    if (problem == platform::PrefsError::None)
         return {};
-    case platform::PrefsError::ReadOnly:
-        why = ": the save file is read-only";
-        break;
-    case platform::PrefsError::Full:
-        why = ": the disk is full";
-        break;
-    case platform::PrefsError::Locked:
-        why = ": another program holds the save file";
-        break;
-    case platform::PrefsError::Other:
-        break;
-    }
-    return std::string("Your progress is saved, but its backup copy cannot be written") + why +
-           ". The game keeps trying.";
+    return std::string("Your progress is saved, but its backup copy cannot be written") +
+           WriteCause(problem) + ". The game keeps trying.";
 }
 
 std::string DataManager::SaveProblemText() const {
