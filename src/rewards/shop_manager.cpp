@@ -108,6 +108,14 @@ bool ShopManager::CanPay(int price) const {
     return gm && gm->database && gm->database->diamond >= price;
 }
 
+bool ShopManager::CanPayOrSay(int price) const {
+    if (CanPay(price))
+        return true;
+    Warn("Not Enough Diamond");
+    PlaySound("Notification");
+    return false;
+}
+
 double ShopManager::GetInstantCash() const {
     const Database& db = DataManager::Instance()->database;
     return GameProcess::Instance()->GetInstantCash(db.Current().idleCash);
@@ -164,11 +172,8 @@ void ShopManager::BuyCoin(int index) {
     if (!InTable(coinProduct, index, "cash bundle"))
         return;
     const int price = coinProduct[static_cast<std::size_t>(index)].price;
-    if (!CanPay(price)) {
-        Warn("Not Enough Diamond");
-        PlaySound("Notification");
+    if (!CanPayOrSay(price))
         return;
-    }
     platform::Ref<ShopManager> self(this);
     Ask(
         [self, index, price] {
@@ -176,11 +181,8 @@ void ShopManager::BuyCoin(int index) {
             if (!shop)
                 return;
             // The balance may have changed while the question was open.
-            if (!shop->CanPay(price)) {
-                Warn("Not Enough Diamond");
-                PlaySound("Notification");
+            if (!shop->CanPayOrSay(price))
                 return;
-            }
             const double amount =
                 shop->GetInstantCash() * shop->coinProduct[static_cast<std::size_t>(index)].value;
             if (!(amount > 0) || !std::isfinite(amount)) {
@@ -203,11 +205,8 @@ void ShopManager::BuyBoost(int index) {
         return;
     const BoostProduct& product = boostProduct[static_cast<std::size_t>(index)];
     const int price = product.price;
-    if (!CanPay(price)) {
-        Warn("Not Enough Diamond");
-        PlaySound("Notification");
+    if (!CanPayOrSay(price))
         return;
-    }
     Item item;
     item.duration = product.time;
     item.effective = product.value;
@@ -218,11 +217,8 @@ void ShopManager::BuyBoost(int index) {
             ShopManager* shop = self.get();
             if (!shop)
                 return;
-            if (!shop->CanPay(price)) {
-                Warn("Not Enough Diamond");
-                PlaySound("Notification");
+            if (!shop->CanPayOrSay(price))
                 return;
-            }
             Inventory* inventory = Inventory::instance;
             if (!inventory) {
                 LogError("no inventory to put a bought boost item in; nothing was sold");

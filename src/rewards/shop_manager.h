@@ -66,6 +66,8 @@ public:
 private:
     GameManager* Manager() const;
     bool CanPay(int price) const;
+    // As CanPay, and tells the player when the diamonds are short.
+    bool CanPayOrSay(int price) const;
     void ShowDeposit(const NetWork::Commodity& commodity);
     platform::Ref<FunctionDefine> chargeHub; // where OnChargeSuccess is registered
 };
