@@ -45,6 +45,16 @@ TEST(BalanceOptions, ReadsEveryOption) {
     EXPECT_EQ(RunName(*o), "idle-ads");
 }
 
+TEST(BalanceOptions, EachStrategyReadsBackUnderItsOwnName) {
+    for (const char* name : {"active", "greedy", "idle"}) {
+        std::string error;
+        const auto o = ParseBalanceOptions({"--strategy", name, "--ads"}, error);
+        ASSERT_TRUE(o) << name << ": " << error;
+        EXPECT_STREQ(StrategyName(o->strategy), name);
+        EXPECT_EQ(RunName(*o), std::string(name) + "-ads");
+    }
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;
@@ -63,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptions,
     ::testing::ValuesIn(std::vector<BadCase>{
         {"Unknown", {"--fast"}, "unknown option \"--fast\""},
-        {"StrategyNotKnown", {"--strategy", "lazy"}, "--strategy is active or idle, not \"lazy\""},
+        {"StrategyNotKnown", {"--strategy", "lazy"}, "--strategy is active, greedy or idle, not \"lazy\""},
         {"StrategyMissing", {"--strategy"}, "--strategy needs a value"},
         {"ValueIsAnOption", {"--out", "--ads"}, "--out needs a value"},
         {"HoursZero", {"--hours", "0"}, "--hours needs a number of hours above 0 and at most 168, not \"0\""},

@@ -79,14 +79,14 @@ protected:
     fs::path dir;
 };
 
-// With the shipped balance: floor 5 costs 70 × 6.5^5 × 1 = 812,203 (a barrier passed raises no
-// price), so the first barrier costs the same (the price over a factor of 1) and takes 180 s (20
+// With the shipped balance: floor 5 costs 70 × 15^5 × 3 = 159,468,750 (the barrier passed triples
+// it), so the first barrier costs a third of that, 53,156,250, and takes 180 s (20
 // diamonds when untouched); the offline pay is idleCash × seconds (offline factor 1); online x2, a
 // bought period x2 for 5 minutes.
 TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     ASSERT_EQ(Game("--headless --data-dir " + dir.string() + " --seconds 0.1").exitCode, 0);
     nlohmann::json save = nlohmann::json::parse(Stored(dir));
-    save["cash"] = 2000000;
+    save["cash"] = 60000000;
     save["diamond"] = 200;
     save["tutorialCompleted"] = {1};
     nlohmann::json& r = save["restaurant"][0];
@@ -134,11 +134,11 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     GameRun run = Game("--headless --data-dir " + dir.string() +
                        " --start-time \"2026-05-10 12:00:00\" --script " + (dir / "play.txt").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 812,203; an advert
+    // 36K away; doubled for 50 diamonds, 72,000 lands; the barrier takes 53,156,250; an advert
     // takes a minute off and the rest (about 114 s) costs ceil(114 / 180 × 20) = 13 diamonds; the
     // boost 50 more.
     EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{"36K", "2.1M", "1.3M", "137", "812K", "x4", "87"}));
+              (std::vector<std::string>{"36K", "60.1M", "6.9M", "137", "159M", "x4", "87"}));
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_TRUE(fs::exists(offlineShot));
 
@@ -147,7 +147,7 @@ TEST_F(RewardsScript, BackAfterAnHourThroughTheFirstBarrierToABoost) {
     EXPECT_EQ(barrier["state"], 0);
     EXPECT_EQ(barrier["nextBarrierFloor"], 10);
     EXPECT_EQ(after["diamond"], 87);
-    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 2000000.0 + 72000 - 812203);
+    EXPECT_DOUBLE_EQ(after["cash"].get<double>(), 60000000.0 + 72000 - 53156250);
     // One period of 300 s, a second or so of it spent.
     EXPECT_GT(after["restaurant"][0]["boost"]["boostRemaining"].get<int>(), 280);
 }

@@ -219,7 +219,7 @@ TEST(SaveTransferScript, TheCopiedGameComesBackAndPlaysOn) {
     const std::string game = std::string(KT_GAME_BINARY) + " --headless --data-dir " + dir.string();
     ASSERT_EQ(e2e::RunCommand(game + " --seconds 0.2 2>&1").exitCode, 0);
     nlohmann::json start = nlohmann::json::parse(e2e::ReadStoredSave(dir, key));
-    start["cash"] = 9999;
+    start["cash"] = 99999;
     start["restaurant"][0]["kitchen"] = nlohmann::json::parse(
         R"([{"level": 1, "floor": 0, "cash": 0}, {"level": 1, "floor": 1, "cash": 0}])");
     std::ofstream(dir / "start.json") << start.dump();
@@ -279,7 +279,7 @@ TEST(SaveTransferScript, TheCopiedGameComesBackAndPlaysOn) {
     // Played on from the paste and saved at the quit: three floors, the third bought once.
     nlohmann::json saved = nlohmann::json::parse(e2e::ReadStoredSave(dir, key));
     EXPECT_EQ(saved["restaurant"][0]["kitchen"].size(), 3u);
-    EXPECT_LT(saved["cash"].get<double>(), 9999);
+    EXPECT_LT(saved["cash"].get<double>(), 99999);
     bool keptPlayedOn = false;
     for (int n = 1; n <= 3; ++n) {
         const std::string text = e2e::ReadStoredSave(dir, key + ".backup." + std::to_string(n));

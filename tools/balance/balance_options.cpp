@@ -24,7 +24,15 @@ bool ReadNumber(const std::string& text, double low, double high, double& out) {
 } // namespace
 
 const char* StrategyName(BalanceStrategy strategy) {
-    return strategy == BalanceStrategy::Idle ? "idle" : "active";
+    switch (strategy) {
+    case BalanceStrategy::Greedy:
+        return "greedy";
+    case BalanceStrategy::Idle:
+        return "idle";
+    case BalanceStrategy::Active:
+        break;
+    }
+    return "active";
 }
 
 std::string RunName(const BalanceOptions& options) {
@@ -32,7 +40,8 @@ std::string RunName(const BalanceOptions& options) {
 }
 
 const char* BalanceUsage() {
-    return "usage: kt-balance [--strategy active|idle] [--ads] [--hours H] [--content DIR] [--out DIR]\n"
+    return "usage: kt-balance [--strategy active|greedy|idle] [--ads] [--hours H] [--content DIR] [--out "
+           "DIR]\n"
            "                  [--seed N] [--sample S] [--play-minutes M] [--away-minutes M]\n"
            "                  [--no-progress] [--help]\n"
            "Plays the game headless with a strategy and writes timeline.csv, milestones.md and the\n"
@@ -73,10 +82,12 @@ std::optional<BalanceOptions> ParseBalanceOptions(const std::vector<std::string>
                 return std::nullopt;
             if (v == "active")
                 o.strategy = BalanceStrategy::Active;
+            else if (v == "greedy")
+                o.strategy = BalanceStrategy::Greedy;
             else if (v == "idle")
                 o.strategy = BalanceStrategy::Idle;
             else {
-                error = "--strategy is active or idle, not \"" + v + "\"";
+                error = "--strategy is active, greedy or idle, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--hours") {

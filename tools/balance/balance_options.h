@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class BalanceStrategy { Active, Idle };
+enum class BalanceStrategy { Active, Greedy, Idle };
 
 struct BalanceOptions {
     BalanceStrategy strategy = BalanceStrategy::Active;
@@ -21,9 +21,9 @@ struct BalanceOptions {
     bool help = false;
 };
 
-// The strategy's name as given on the command line: "active", "idle".
+// The strategy's name as given on the command line: "active", "greedy", "idle".
 const char* StrategyName(BalanceStrategy strategy);
-// "active", "active-ads", "idle", "idle-ads": names a run in file names and headings.
+// "active", "active-ads", "greedy", "idle", "idle-ads": names a run in file names and headings.
 std::string RunName(const BalanceOptions& options);
 
 // Reads the arguments (without the program name); empty with a message naming the option when

@@ -191,9 +191,11 @@ bool BalancePlayer::Adverts() {
 double BalancePlayer::Reserve() const {
     GameManager& gm = game.Game();
     const double cash = gm.database->cash;
+    const bool greedy = options.strategy == BalanceStrategy::Greedy;
     double goal = std::numeric_limits<double>::infinity();
     const std::vector<Seat> seats = EmptySeats(gm);
-    if (!seats.empty())
+    // The greedy player saves for nothing but the way to the next floor.
+    if (!seats.empty() && !greedy)
         goal = std::min(goal, HirePrice(gm, seats.front().location));
     if (BarrierController* b = gm.barrier; b && b->barrierData) {
         if (b->PurchaseShown())
@@ -205,7 +207,8 @@ double BalancePlayer::Reserve() const {
     if (!std::isfinite(goal))
         return 0;
     const double rate = tracker.IncomeRate();
-    if (goal <= cash || (rate > 0 && (goal - cash) / rate <= kSaveSeconds))
+    const double within = greedy ? kGreedySaveSeconds : kSaveSeconds;
+    if (goal <= cash || (rate > 0 && (goal - cash) / rate <= within))
         return goal;
     return 0;
 }
@@ -226,7 +229,7 @@ bool BalancePlayer::BuyOne() {
         return true;
     if (Tap(kBarrier + "Disable/Sign/Locked/Start"))
         return true;
-    if (options.strategy != BalanceStrategy::Active)
+    if (options.strategy == BalanceStrategy::Idle)
         return false;
     return BuyUpgrade(Reserve());
 }
@@ -244,7 +247,9 @@ bool BalancePlayer::BuyUpgrade(double reserve) {
     const double cabin = gm.elevator->elevatorProperties.transportation;
     const double waiters =
         gm.restaurant->restaurantProperties.transportation * gm.restaurant->restaurantProperties.waiter;
-    const double least = std::min({cooks, cabin, waiters});
+    // The greedy player does not look for what holds the flow back: every station is a candidate.
+    const double least = options.strategy == BalanceStrategy::Greedy ? std::numeric_limits<double>::infinity()
+                                                                     : std::min({cooks, cabin, waiters});
 
     std::string path;
     double price = std::numeric_limits<double>::infinity();

@@ -1,5 +1,5 @@
 #pragma once
-// The two players of the balance runs. Both tap what a player would tap, by the buttons' scene
+// The three players of the balance runs. All tap what a player would tap, by the buttons' scene
 // paths, every few seconds of game time:
 //   active  taps every station without a manager, starts ready skills, and buys in this order:
 //           the way past a removed barrier, the next manager (floor 1, elevator, restaurant, then
@@ -7,6 +7,9 @@
 //           cheapest upgrade of the station that holds the cash flow back (the floors' cooks, the
 //           elevator or the waiters, whichever moves the least) while the cash is not being saved
 //           for a manager, floor or removal that is less than two minutes of income away;
+//   greedy  the same taps without skills, buying the cheapest upgrade of any station whenever it is
+//           affordable, hiring whenever a manager is, and keeping cash back only for the next floor
+//           (or the barrier's removal) once it is less than 30 s of income away;
 //   idle    the same taps and purchases without upgrades and skills, playing a few minutes and
 //           then away for a while, over and over.
 // With adverts, an advert is watched whenever one is offered: to shorten a running removal, to hire
@@ -24,6 +27,8 @@ public:
     static constexpr double kActSeconds = 2.0;
     // Cash is kept for a goal this many seconds of income away.
     static constexpr double kSaveSeconds = 120.0;
+    // The greedy player keeps cash only for a floor this close.
+    static constexpr double kGreedySaveSeconds = 30.0;
 
     BalancePlayer(BalanceGame& game, BalanceTracker& tracker, const BalanceOptions& options);
 
