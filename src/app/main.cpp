@@ -52,6 +52,17 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// "2026-05-10 12:00:00" as "20260510-120000", for the name of a file set aside.
+std::string FileStamp(const std::string& nowText) {
+    std::string stamp;
+    for (char c : nowText.substr(0, 19))
+        if (c >= '0' && c <= '9')
+            stamp += c;
+        else if (c == ' ')
+            stamp += '-';
+    return stamp;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,14 +126,26 @@ int main(int argc, char** argv) {
             return Fail("cannot write the screenshot " + file + ": there is no folder " + folder.string());
     }
 
-    std::unique_ptr<platform::Prefs> prefs;
+    // The store and, beside it, the backups of the save: a file of their own, so that damage to
+    // one never takes the other along. A damaged file is moved aside whole and made anew.
+    platform::OpenedPrefs prefsOpened, backupsOpened;
     try {
-        prefs = platform::OpenSqlitePrefs(dataDir + "/prefs.sqlite3");
+        const std::string stamp = FileStamp(platform::NowText());
+        prefsOpened = platform::OpenSqlitePrefsSettingAside(dataDir + "/prefs.sqlite3", stamp);
+        backupsOpened = platform::OpenSqlitePrefsSettingAside(dataDir + "/backups.sqlite3", stamp);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+    std::unique_ptr<platform::Prefs> prefs = std::move(prefsOpened.prefs);
+    std::unique_ptr<platform::Prefs> backups = std::move(backupsOpened.prefs);
+    for (const platform::OpenedPrefs* opened : {&prefsOpened, &backupsOpened})
+        if (!opened->setAside.empty())
+            std::fprintf(stderr, "kitchen-tower: %s; it is kept whole as %s\n", opened->damage.c_str(),
+                         opened->setAside.c_str());
     // The save as a file: the store alone is touched, no game runs.
     if (!cl->exportSave.empty()) {
+        if (!prefsOpened.setAside.empty())
+            return Fail("start the game once to restore the save from its backups, then export again");
         if (std::string problem = ExportSaveFile(*prefs, configuration->general.dataName, cl->exportSave);
             !problem.empty())
             return Fail(problem);
@@ -131,8 +154,8 @@ int main(int argc, char** argv) {
     }
     if (!cl->importSave.empty()) {
         std::string kept;
-        if (std::string problem = ImportSaveFile(*prefs, configuration->general.dataName, cl->importSave,
-                                                 platform::NowText(), &kept);
+        if (std::string problem = ImportSaveFile(*prefs, *backups, configuration->general.dataName,
+                                                 cl->importSave, platform::NowText(), &kept);
             !problem.empty())
             return Fail(problem);
         std::printf("kitchen-tower: the save from %s is in place%s\n", cl->importSave.c_str(),
@@ -181,6 +204,8 @@ int main(int argc, char** argv) {
         platform::Engine engine(*clock);
         platform::Services& services = platform::GetServices();
         services.prefs = prefs.get();
+        services.backups = backups.get();
+        services.prefsSetAside = !prefsOpened.setAside.empty();
         services.http = http.get();
         services.audio = audio.get();
         services.webViews = webViews.get();

@@ -70,8 +70,8 @@ std::string ExportSaveFile(platform::Prefs& prefs, const std::string& key, const
     return {};
 }
 
-std::string ImportSaveFile(platform::Prefs& prefs, const std::string& key, const std::string& file,
-                           const std::string& nowText, std::string* kept) {
+std::string ImportSaveFile(platform::Prefs& prefs, platform::Prefs& backups, const std::string& key,
+                           const std::string& file, const std::string& nowText, std::string* kept) {
     std::string error;
     std::optional<std::string> text = ReadWholeFile(file, error);
     if (!text)
@@ -80,7 +80,7 @@ std::string ImportSaveFile(platform::Prefs& prefs, const std::string& key, const
     if (!ReadSaveText(*text, &why))
         return file + " is not a save the game can use: " + why + "; nothing was replaced";
 
-    DatabaseStore store(prefs, key);
+    DatabaseStore store(prefs, key, &backups);
     const DatabaseStore::Replaced done = store.Replace(*text, nowText);
     if (!done.replaced)
         return "the save was not replaced: " + done.problem + " (" + StoreTrouble(done.error) + ")";

@@ -13,9 +13,10 @@ class Prefs;
 std::string ExportSaveFile(platform::Prefs& prefs, const std::string& key, const std::string& file);
 
 // Reads file and, once it passes every check a stored save passes when the game loads it, puts
-// it under key; the save it replaces is kept in a backup slot (an unreadable one aside). Empty on
+// it under key; the save it replaces is kept in a backup slot of backups (an unreadable one
+// aside). Empty on
 // success with *kept (when given) naming the key the replaced save went to (empty when there was
 // none), else a message naming what is wrong with the file, or why the store would not take it;
 // then nothing is replaced.
-std::string ImportSaveFile(platform::Prefs& prefs, const std::string& key, const std::string& file,
-                           const std::string& nowText, std::string* kept = nullptr);
+std::string ImportSaveFile(platform::Prefs& prefs, platform::Prefs& backups, const std::string& key,
+                           const std::string& file, const std::string& nowText, std::string* kept = nullptr);

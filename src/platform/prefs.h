@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -58,11 +59,30 @@ public:
     }
 };
 
-// The SQLite store at path (made with its folders when missing). Throws std::runtime_error
-// naming the path when it cannot be opened. A store that can be read but not written (a read-only
-// file or file system) opens read-only; each later write first tries to open it for writing again,
-// so the store comes back by itself once it can be written.
+// A store file that is not a database any more, or fails its integrity check (truncated, written
+// over, damaged on disk). Only this kind of failure lets a file be moved aside: a file that is
+// merely locked, or not ours to write, is left exactly where it is.
+class PrefsDamaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The SQLite store at path (made with its folders when missing). Throws PrefsDamaged for a
+// damaged file and std::runtime_error naming the path when it cannot be opened otherwise. A store that can be
+// read but not written (a read-only file or file system) opens read-only; each later write first tries to
+// open it for writing again, so the store comes back by itself once it can be written.
 std::unique_ptr<Prefs> OpenSqlitePrefs(const std::string& path);
+
+struct OpenedPrefs {
+    std::unique_ptr<Prefs> prefs;
+    std::string setAside; // where a damaged file went; empty when the store opened as it was
+    std::string damage;   // what was wrong with it
+};
+// OpenSqlitePrefs, but a damaged file is never the end: it is moved aside whole, with its
+// write-ahead log, to path + ".damaged-" + stamp (".2", ".3", ... when taken; nothing is ever
+// deleted), and a new empty store takes its place. Throws std::runtime_error when the store
+// cannot be opened for any other reason, or the damaged file cannot be moved.
+OpenedPrefs OpenSqlitePrefsSettingAside(const std::string& path, const std::string& stamp);
 // A store that lives in memory only, for tests. Its handles (OpenAnother) share the values and
 // may be used from different threads.
 std::unique_ptr<Prefs> MakeMemoryPrefs();

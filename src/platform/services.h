@@ -14,6 +14,8 @@ class Clipboard;
 
 struct Services {
     Prefs* prefs = nullptr;
+    Prefs* backups = nullptr;   // the store the save's backups live in, beside prefs; none: in prefs
+    bool prefsSetAside = false; // prefs's file was damaged at start, moved aside, and made anew
     HttpClient* http = nullptr;
     Audio* audio = nullptr;             // sound effects and music; none means silence
     Ads* ads = nullptr;                 // the advertising service; none: AdsControl starts house adverts

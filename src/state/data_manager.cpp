@@ -50,7 +50,8 @@ void DataManager::LoadDatabase() {
     auto newGame = [&config] {
         return NewDatabase(config, RandomCenter::Instance().GetIntRange(10000, 20000), platform::NowText());
     };
-    platform::Prefs* prefs = platform::GetServices().prefs;
+    const platform::Services& services = platform::GetServices();
+    platform::Prefs* prefs = services.prefs;
     if (!prefs) {
         platform::LogLine(platform::LogLevel::Error,
                           "DataManager: no preference store; starting a new game in memory");
@@ -58,8 +59,8 @@ void DataManager::LoadDatabase() {
         return;
     }
     writer.reset(); // a second load first finishes what the first one handed over
-    store = std::make_unique<DatabaseStore>(*prefs, config.general.dataName);
-    DatabaseStore::Loaded loaded = store->Load(newGame, platform::NowText());
+    store = std::make_unique<DatabaseStore>(*prefs, config.general.dataName, services.backups);
+    DatabaseStore::Loaded loaded = store->Load(newGame, platform::NowText(), services.prefsSetAside);
     database = std::move(loaded.database);
     switch (loaded.outcome) {
     case DatabaseStore::Outcome::Restored:
@@ -78,7 +79,7 @@ void DataManager::LoadDatabase() {
     // A store that cannot be written is said at once, not at the first save moment.
     NoteWrite(prefs->LastWriteError() == platform::PrefsError::None, prefs->LastWriteError());
     // Loading is done with the game thread's handle; from here on only the writer writes the save.
-    writer = std::make_unique<SaveWriter>(*prefs, config.general.dataName);
+    writer = std::make_unique<SaveWriter>(*prefs, config.general.dataName, services.backups);
 }
 
 void DataManager::NoteStampAhead(long long seconds) {

@@ -1,8 +1,5 @@
 #include "state/database_store.h"
 
-#include <limits>
-
-#include "platform/datetime.h"
 #include "platform/log.h"
 #include "state/database_json.h"
 
@@ -10,11 +7,6 @@ namespace {
 
 bool HasActiveRestaurant(const Database& d) {
     return d.targetRestaurant >= 0 && static_cast<std::size_t>(d.targetRestaurant) < d.restaurant.size();
-}
-
-// When a save was written, for choosing among backups; an unreadable stamp counts as oldest.
-double StampOf(const Database& d) {
-    return platform::ParseDateTime(d.Current().dateTime).value_or(-std::numeric_limits<double>::infinity());
 }
 
 void LogError(const std::string& text) {
@@ -36,11 +28,8 @@ std::optional<Database> ReadSaveText(const std::string& text, std::string* probl
     return loaded;
 }
 
-DatabaseStore::DatabaseStore(platform::Prefs& prefs, std::string key) : prefs(prefs), key(std::move(key)) {}
-
-std::string DatabaseStore::BackupSlotKey(int slot) const {
-    return key + ".backup." + std::to_string(slot + 1);
-}
+DatabaseStore::DatabaseStore(platform::Prefs& prefs, std::string key, platform::Prefs* backupStore)
+    : prefs(prefs), key(key), backups(backupStore ? *backupStore : prefs, key) {}
 
 std::string DatabaseStore::CorruptKey(const std::string& nowText) const {
     // "2026-05-10 12:00:00 +0200" becomes "20260510-120000": the date and time digits only, the
@@ -60,8 +49,17 @@ std::string DatabaseStore::CorruptKey(const std::string& nowText) const {
 }
 
 DatabaseStore::Loaded DatabaseStore::Load(const std::function<Database()>& newGame,
-                                          const std::string& nowText) {
+                                          const std::string& nowText, bool storeSetAside) {
+    backups.TakeOver(prefs);
     if (!prefs.HasKey(key)) {
+        // A store without its save, but with backups of it, lost the save (its file was damaged
+        // and set aside, or went missing): that is no first start.
+        if (storeSetAside || backups.Any()) {
+            LogError("There is no saved game under \"" + key + "\"" +
+                     (storeSetAside ? " (its store was damaged and set aside)" : "") +
+                     "; it comes back from its backups");
+            return FromBackups(newGame, true);
+        }
         Database fresh = newGame();
         if (!prefs.SetString(key, DatabaseToJson(fresh))) {
             // Nothing to read back from a store that cannot be written; the game starts all the
@@ -87,40 +85,29 @@ DatabaseStore::Loaded DatabaseStore::Load(const std::function<Database()>& newGa
     LogError(
         "The saved game under \"" + key + "\" cannot be read (" + problem + "); " +
         (kept ? "it is kept under \"" + aside + "\"" : "it could not be copied aside and stays where it is"));
+    // Only overwrite the damaged text once it is safe elsewhere.
+    return FromBackups(newGame, kept);
+}
 
-    // The newest backup that reads takes its place.
-    std::optional<Database> best;
-    std::string bestText;
-    for (int slot = 0; slot < kBackupCount; ++slot) {
-        std::optional<std::string> backup = prefs.GetString(BackupSlotKey(slot));
-        if (!backup)
-            continue;
-        std::string why;
-        std::optional<Database> candidate = ReadSaveText(*backup, &why);
-        if (!candidate) {
-            LogError("The backup \"" + BackupSlotKey(slot) + "\" cannot be read either (" + why + ")");
-            continue;
-        }
-        if (!best || StampOf(*candidate) > StampOf(*best)) {
-            best = std::move(candidate);
-            bestText = std::move(*backup);
-        }
-    }
-    if (best) {
-        // Only overwrite the damaged text once it is safe elsewhere.
-        if (kept)
-            prefs.SetString(key, bestText);
-        platform::LogLine(platform::LogLevel::Warning,
-                          "The game goes on from the backup saved at " + best->Current().dateTime);
-        std::string stamp = best->Current().dateTime;
-        return {std::move(*best), Outcome::Restored, std::move(stamp)};
+DatabaseStore::Loaded DatabaseStore::FromBackups(const std::function<Database()>& newGame,
+                                                 bool replaceStored) {
+    if (std::optional<SaveBackups::Backup> best = backups.Newest()) {
+        if (replaceStored)
+            prefs.SetString(key, best->save);
+        platform::LogLine(platform::LogLevel::Warning, "The game goes on from the backup \"" +
+                                                           BackupSlotKey(best->slot) + "\" (number " +
+                                                           std::to_string(best->sequence) + ", saved at " +
+                                                           best->database.Current().dateTime + ")");
+        std::string stamp = best->database.Current().dateTime;
+        return {std::move(best->database), Outcome::Restored, std::move(stamp)};
     }
 
     LogError("No backup of \"" + key + "\" can be read; a new game starts");
     Database fresh = newGame();
     std::string freshText = DatabaseToJson(fresh);
-    if (kept)
+    if (replaceStored)
         prefs.SetString(key, freshText);
+    std::string problem;
     if (std::optional<Database> loaded = ReadSaveText(freshText, &problem))
         return {std::move(*loaded), Outcome::Damaged, {}};
     // Only a new game without a restaurant gets here; hand it over as built rather than loop.
@@ -128,32 +115,8 @@ DatabaseStore::Loaded DatabaseStore::Load(const std::function<Database()>& newGa
     return {std::move(fresh), Outcome::Damaged, {}};
 }
 
-int DatabaseStore::OldestBackupSlot() const {
-    // Within a run the slots take turns; the first choice goes by what they hold.
-    if (lastBackupSlot >= 0)
-        return (lastBackupSlot + 1) % kBackupCount;
-    int oldest = 0;
-    double oldestStamp = std::numeric_limits<double>::infinity();
-    for (int slot = 0; slot < kBackupCount; ++slot) {
-        std::optional<std::string> text = prefs.GetString(BackupSlotKey(slot));
-        std::optional<Database> backup = text ? ReadSaveText(*text) : std::nullopt;
-        if (!backup)
-            return slot; // empty or unreadable: nothing good is lost
-        const double stamp = StampOf(*backup);
-        if (stamp < oldestStamp) {
-            oldestStamp = stamp;
-            oldest = slot;
-        }
-    }
-    return oldest;
-}
-
 bool DatabaseStore::WriteBackup(const std::string& text) {
-    const int slot = OldestBackupSlot();
-    if (!prefs.SetString(BackupSlotKey(slot), text))
-        return false;
-    lastBackupSlot = slot;
-    return true;
+    return backups.Write(text);
 }
 
 DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup) {
@@ -162,10 +125,9 @@ DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup
     result.error = prefs.LastWriteError();
     if (result.saved && backup) {
         result.backedUp = WriteBackup(text);
+        const platform::PrefsError why = BackupStore().LastWriteError();
         if (!result.backedUp)
-            result.backupError = prefs.LastWriteError() == platform::PrefsError::None
-                                     ? platform::PrefsError::Other
-                                     : prefs.LastWriteError();
+            result.backupError = why == platform::PrefsError::None ? platform::PrefsError::Other : why;
     }
     return result;
 }
@@ -196,9 +158,14 @@ DatabaseStore::Replaced DatabaseStore::Replace(const std::string& text, const st
 
     std::optional<std::string> stored = current ? std::optional<std::string>(*current) : prefs.GetString(key);
     if (stored && ReadSaveText(*stored)) {
-        if (!WriteBackup(*stored))
-            return failed("the save it replaces cannot be kept as a backup");
-        result.keptUnder = BackupSlotKey(lastBackupSlot);
+        if (!WriteBackup(*stored)) {
+            result.error = BackupStore().LastWriteError() == platform::PrefsError::None
+                               ? platform::PrefsError::Other
+                               : BackupStore().LastWriteError();
+            result.problem = "the save it replaces cannot be kept as a backup";
+            return result;
+        }
+        result.keptUnder = BackupSlotKey(backups.LastSlot());
     } else if (prefs.HasKey(key)) {
         // Not a save that reads, yet maybe the player's progress: aside, whatever it is.
         const std::string aside = CorruptKey(nowText);

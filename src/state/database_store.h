@@ -1,14 +1,15 @@
 #pragma once
 // Keeping the saved game in the preference store: one JSON text under one key (the balance
-// record's general.dataName), and the last few good saves under keys of their own, so a save
-// damaged on disk costs the player minutes, not the game. DataManager owns one of these for the
-// run.
+// record's general.dataName), and the last few good saves in a backup store beside it
+// (SaveBackups), so a save damaged on disk costs the player minutes, not the game. DataManager
+// owns one of these for the run.
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/prefs.h"
 #include "state/database.h"
+#include "state/save_backups.h"
 
 // Reads a save text and runs the checks every save must pass before the game uses it: it parses
 // and names an active restaurant. Empty, with *problem (when given) naming what is wrong, e.g.
@@ -19,13 +20,14 @@ std::optional<Database> ReadSaveText(const std::string& text, std::string* probl
 class DatabaseStore {
 public:
     // How many good saves are kept besides the save itself.
-    static constexpr int kBackupCount = 3;
+    static constexpr int kBackupCount = SaveBackups::kSlots;
 
     enum class Outcome {
         Stored,   // the stored save
         NewGame,  // nothing was stored yet
         Restored, // the stored save was damaged; the newest good backup took its place
-        Damaged,  // the stored save was damaged and no backup could be read: a new game
+        Damaged,  // the stored save was damaged (or lost with its file) and no backup could be
+                  // read: a new game
     };
     struct Loaded {
         Database database;
@@ -33,14 +35,20 @@ public:
         std::string restoredStamp; // Restored: the dateTime of the backup the game came from
     };
 
-    DatabaseStore(platform::Prefs& prefs, std::string key);
+    // The save under key in prefs, its backups in backups (the same store when none is given).
+    // Both outlive this.
+    DatabaseStore(platform::Prefs& prefs, std::string key, platform::Prefs* backups = nullptr);
 
     // Reads the saved game. With nothing stored yet, newGame() is written first and then read
     // back, so a first start takes the same road as every later one. A stored value that cannot
     // be read (not JSON, a field of the wrong kind, no active restaurant) is never thrown away:
     // it is copied to CorruptKey(nowText) and an error is logged; then the newest backup that
-    // reads takes its place, and only without one does a new game start.
-    Loaded Load(const std::function<Database()>& newGame, const std::string& nowText);
+    // reads takes its place, and only without one does a new game start. A store with no save
+    // but with backups lost its save (storeSetAside: its file was damaged and moved aside, and
+    // this store is new): the newest backup comes back, and with none a new game says so.
+    // Backups kept beside the save by older versions first move into the backup store.
+    Loaded Load(const std::function<Database()>& newGame, const std::string& nowText,
+                bool storeSetAside = false);
 
     struct Written {
         bool saved = false;                                            // the text is under Key()
@@ -73,16 +81,18 @@ public:
                      const std::string* current = nullptr);
 
     const std::string& Key() const { return key; }
-    // Backup slot i (0 to kBackupCount - 1): key + ".backup.1" and so on.
-    std::string BackupSlotKey(int slot) const;
+    // Backup slot i (0 to kBackupCount - 1): key + ".backup.1" and so on, in BackupStore().
+    std::string BackupSlotKey(int slot) const { return backups.SlotKey(slot); }
+    platform::Prefs& BackupStore() const { return backups.Store(); }
     // Where an unreadable text goes: key + ".corrupt." + the stamp of nowText ("20260510-120000"),
     // followed by ".2", ".3", ... when that key is already taken, so no earlier copy is lost.
     std::string CorruptKey(const std::string& nowText) const;
 
 private:
-    int OldestBackupSlot() const;
+    // The newest backup under Key(), or else a new game, with the outcome to tell.
+    Loaded FromBackups(const std::function<Database()>& newGame, bool replaceStored);
 
     platform::Prefs& prefs;
     std::string key;
-    int lastBackupSlot = -1; // the slot written last in this run
+    SaveBackups backups;
 };

@@ -17,8 +17,27 @@ std::unique_ptr<platform::Prefs> OwnHandle(platform::Prefs& prefs) {
 
 } // namespace
 
-SaveWriter::SaveWriter(platform::Prefs& prefs, std::string key)
-    : own(OwnHandle(prefs)), store(own ? *own : prefs, std::move(key)) {
+// The writer's own handles on both stores, or none: its thread must never share the game
+// thread's.
+struct SaveWriter::Handles {
+    std::unique_ptr<platform::Prefs> save;
+    std::unique_ptr<platform::Prefs> backups;
+
+    Handles(platform::Prefs& prefs, platform::Prefs* backupStore) : save(OwnHandle(prefs)) {
+        if (save && backupStore && backupStore != &prefs) {
+            backups = OwnHandle(*backupStore);
+            if (!backups)
+                save.reset();
+        }
+    }
+};
+
+SaveWriter::SaveWriter(platform::Prefs& prefs, std::string key, platform::Prefs* backups)
+    : SaveWriter(Handles(prefs, backups), prefs, std::move(key), backups) {}
+
+SaveWriter::SaveWriter(Handles handles, platform::Prefs& prefs, std::string key, platform::Prefs* backups)
+    : own(std::move(handles.save)), ownBackups(std::move(handles.backups)),
+      store(own ? *own : prefs, std::move(key), own ? (ownBackups ? ownBackups.get() : nullptr) : backups) {
     if (own)
         thread = std::thread([this] { Run(); });
 }

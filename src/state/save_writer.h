@@ -39,9 +39,10 @@ public:
         platform::PrefsError backupError = platform::PrefsError::None;
     };
 
-    // Writes under key in the store prefs is a handle on (through a handle of its own when the
-    // store gives one). prefs outlives the writer.
-    SaveWriter(platform::Prefs& prefs, std::string key);
+    // Writes under key in the store prefs is a handle on, and the backups into backups (prefs
+    // itself when none is given), each through a handle of its own when the stores give one. Both
+    // outlive the writer.
+    SaveWriter(platform::Prefs& prefs, std::string key, platform::Prefs* backups = nullptr);
     // Writes what is still waiting, then ends the thread.
     ~SaveWriter();
     SaveWriter(const SaveWriter&) = delete;
@@ -65,6 +66,9 @@ public:
     std::uint64_t WritesMade() const { return writesMade.load(); }
 
 private:
+    struct Handles;
+    SaveWriter(Handles handles, platform::Prefs& prefs, std::string key, platform::Prefs* backups);
+
     struct Job {
         std::string text;
         bool backup = false;
@@ -76,8 +80,9 @@ private:
     // Folds a finished write into the waiting report; called with the lock held.
     void Finished(const Job& job, const DatabaseStore::Written& written);
 
-    std::unique_ptr<platform::Prefs> own; // the writer's connection, when the store gave one
-    DatabaseStore store;                  // over own, or the caller's handle without one
+    std::unique_ptr<platform::Prefs> own;        // the writer's connection, when the store gave one
+    std::unique_ptr<platform::Prefs> ownBackups; // and to the backup store, when that is another
+    DatabaseStore store;                         // over own, or the caller's handles without one
 
     std::mutex mutex;
     std::condition_variable wake; // a job or the stop for the writer

@@ -97,7 +97,7 @@ TEST(SaveBackupFault, ABackupThatIsRefusedIsSaidWhileTheSaveGoesThrough) {
     e2e::GameRun first = e2e::RunGame(game + " --seconds 1");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((data + "/prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((data + "/backups.sqlite3").c_str(), &db), SQLITE_OK);
     for (const char* when : {"INSERT", "UPDATE"}) {
         const std::string sql = std::string("CREATE TRIGGER refuse_backup_") + when + " BEFORE " + when +
                                 " ON prefs WHEN NEW.key LIKE '%.backup.%' BEGIN SELECT RAISE(ABORT, "

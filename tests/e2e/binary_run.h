@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "state/save_backups.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -72,12 +74,13 @@ inline RunningGame StartGameForOneLine(std::vector<std::string> args) {
     return game;
 }
 
-// The text stored under key in the game's store in dataDir; empty when there is none.
-inline std::string ReadStoredSave(const std::filesystem::path& dataDir, const std::string& key) {
+// The text stored under key in the game's store in dataDir (or in its file, such as
+// "backups.sqlite3"); empty when there is none.
+inline std::string ReadStoredSave(const std::filesystem::path& dataDir, const std::string& key,
+                                  const char* file = "prefs.sqlite3") {
     sqlite3* db = nullptr;
     std::string value;
-    if (sqlite3_open_v2((dataDir / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2((dataDir / file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -87,6 +90,14 @@ inline std::string ReadStoredSave(const std::filesystem::path& dataDir, const st
     }
     sqlite3_close(db);
     return value;
+}
+
+// The save held by backup slot n (1 to 3) in the backup store beside the game's store, without
+// its number; empty when the slot is empty.
+inline std::string ReadStoredBackup(const std::filesystem::path& dataDir, const std::string& key, int n) {
+    return SaveBackups::Unpack(
+               ReadStoredSave(dataDir, key + ".backup." + std::to_string(n), "backups.sqlite3"))
+        .save;
 }
 
 } // namespace e2e

@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
     std::string Stored(const std::string& k) const { return e2e::ReadStoredSave(dir, k); }
-    std::string Backup(int n) const { return Stored(key + ".backup." + std::to_string(n)); }
+    std::string Backup(int n) const { return e2e::ReadStoredBackup(dir, key, n); }
     std::vector<std::string> Backups() const { return {Backup(1), Backup(2), Backup(3)}; }
 
     fs::path dir;

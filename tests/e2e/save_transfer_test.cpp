@@ -282,7 +282,7 @@ TEST(SaveTransferScript, TheCopiedGameComesBackAndPlaysOn) {
     EXPECT_LT(saved["cash"].get<double>(), 99999);
     bool keptPlayedOn = false;
     for (int n = 1; n <= 3; ++n) {
-        const std::string text = e2e::ReadStoredSave(dir, key + ".backup." + std::to_string(n));
+        const std::string text = e2e::ReadStoredBackup(dir, key, n);
         if (!text.empty() && nlohmann::json::parse(text)["restaurant"][0]["kitchen"].size() == 3u)
             keptPlayedOn = true;
     }

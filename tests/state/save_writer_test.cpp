@@ -74,7 +74,8 @@ TEST_F(SaveWriterTest, ANewerSaveTakesThePlaceOfOneThatHasNotBegunAndKeepsItsBac
     EXPECT_EQ(InTheFile(kKey), SaveWith(3));
     EXPECT_EQ(writer.WritesMade(), 2u) << "the second save is never written";
     DatabaseStore store(held, kKey);
-    EXPECT_EQ(InTheFile(store.BackupSlotKey(0)), SaveWith(3)) << "the backup the second asked for";
+    EXPECT_EQ(SaveBackups::Unpack(InTheFile(store.BackupSlotKey(0)).value_or("")).save, SaveWith(3))
+        << "the backup the second asked for";
 
     std::optional<SaveWriter::Report> report = writer.TakeReport();
     ASSERT_TRUE(report);

@@ -34,7 +34,9 @@ private:
 
 class SqlitePrefs final : public Prefs {
 public:
-    explicit SqlitePrefs(std::string path) : path(std::move(path)) {
+    // With check, the file's pages are checked before it is used (once a run is enough: later
+    // connections on the same file, from OpenAnother, skip it).
+    explicit SqlitePrefs(std::string path, bool check = false) : path(std::move(path)), check(check) {
         try {
             Open();
         } catch (...) {
@@ -116,7 +118,7 @@ public:
     // with write-ahead logging a reader never waits for the other's write).
     std::unique_ptr<Prefs> OpenAnother() override {
         try {
-            return std::make_unique<SqlitePrefs>(path);
+            return std::make_unique<SqlitePrefs>(path, false);
         } catch (const std::runtime_error& e) {
             LogLine(LogLevel::Error, std::string("preference store: no second connection: ") + e.what());
             return nullptr;
@@ -133,6 +135,9 @@ private:
             Fail("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
         try {
             Connect(false);
+        } catch (const PrefsDamaged&) {
+            Close();
+            throw;
         } catch (const std::runtime_error& writable) {
             // A store on a read-only file system cannot even start its write-ahead log; it can
             // still be read, so the game starts from it and tells the player it cannot save.
@@ -167,18 +172,21 @@ private:
         if (!readOnly) {
             // Reading the journal mode back also proves the file is a database we can use.
             sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
-                Fail(sqlite3_errmsg(db));
+            if (const int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+                rc != SQLITE_OK)
+                Fail(sqlite3_errmsg(db), rc);
             const int rc = sqlite3_step(stmt);
             const std::string mode =
                 rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
             sqlite3_finalize(stmt);
             if (rc != SQLITE_ROW)
-                Fail(sqlite3_errmsg(db));
+                Fail(sqlite3_errmsg(db), rc);
             if (mode != "wal")
                 Fail("the store cannot use write-ahead logging (journal mode " + mode + ")");
 
             Exec("PRAGMA synchronous=FULL");
+            if (check)
+                CheckPages();
             // A read-only file opens without complaint; creating the table would be a write.
             if (sqlite3_db_readonly(db, "main") != 1)
                 Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)");
@@ -279,23 +287,52 @@ private:
         return out;
     }
 
-    [[noreturn]] void Fail(const std::string& why) const {
-        throw std::runtime_error("cannot open the preference store " + path + ": " + why);
+    // A file SQLite calls damaged (or not a database at all) raises PrefsDamaged, so the caller may
+    // move it aside; every other failure leaves it alone.
+    [[noreturn]] void Fail(const std::string& why, int rc = SQLITE_ERROR) const {
+        const std::string text = "cannot open the preference store " + path + ": " + why;
+        if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+            // Closing would fold the log into the damaged file: it goes aside as it was found.
+            if (db)
+                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            throw PrefsDamaged(text);
+        }
+        throw std::runtime_error(text);
+    }
+
+    // SQLite's own quick check of every page: a file cut short or written over in the middle opens
+    // without complaint and only fails at the first read of a damaged page, which may be the save.
+    void CheckPages() {
+        sqlite3_stmt* stmt = nullptr;
+        if (const int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+            rc != SQLITE_OK)
+            Fail(sqlite3_errmsg(db), rc);
+        const int rc = sqlite3_step(stmt);
+        const char* first =
+            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+        const std::string verdict = first ? first : "";
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            Fail(sqlite3_errmsg(db), rc);
+        if (verdict != "ok")
+            Fail("the integrity check fails (" + verdict + ")", SQLITE_CORRUPT);
+        check = false;
     }
 
     void Exec(const char* sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {
             const std::string text = error ? error : sqlite3_errmsg(db);
             sqlite3_free(error);
-            Fail(text);
+            Fail(text, rc);
         }
     }
 
     sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            Fail(sqlite3_errmsg(db));
+        if (const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+            rc != SQLITE_OK)
+            Fail(sqlite3_errmsg(db), rc);
         return stmt;
     }
 
@@ -314,6 +351,7 @@ private:
     }
 
     std::string path;
+    bool check = false;
     sqlite3* db = nullptr;
     bool readOnlyOpen = false;
     PrefsError lastError = PrefsError::None;
@@ -326,7 +364,42 @@ private:
 } // namespace
 
 std::unique_ptr<Prefs> OpenSqlitePrefs(const std::string& path) {
-    return std::make_unique<SqlitePrefs>(path);
+    return std::make_unique<SqlitePrefs>(path, true);
+}
+
+OpenedPrefs OpenSqlitePrefsSettingAside(const std::string& path, const std::string& stamp) {
+    OpenedPrefs opened;
+    try {
+        opened.prefs = std::make_unique<SqlitePrefs>(path, true);
+        return opened;
+    } catch (const PrefsDamaged& e) {
+        opened.damage = e.what();
+    }
+    // The file with its write-ahead log and index go together: committed writes may still sit in
+    // the log, and the file alone would read as an older store.
+    namespace fs = std::filesystem;
+    std::string aside = path + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+        aside = path + ".damaged-" + stamp + "." + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec)
+        throw std::runtime_error(opened.damage + "; it cannot be moved aside to " + aside + " (" +
+                                 ec.message() + ")");
+    for (const char* companion : {"-wal", "-shm"}) {
+        if (!fs::exists(path + companion, ec))
+            continue;
+        // A log left behind would be read into the new store as if it were its own.
+        fs::rename(path + companion, aside + companion, ec);
+        if (ec)
+            throw std::runtime_error(opened.damage + "; it is moved aside to " + aside + ", but " + path +
+                                     companion + " cannot follow it (" + ec.message() + ")");
+    }
+    opened.setAside = aside;
+    LogLine(LogLevel::Error, "preference store: " + opened.damage + "; the file is kept whole as " + aside +
+                                 " and a new store takes its place");
+    opened.prefs = std::make_unique<SqlitePrefs>(path, true);
+    return opened;
 }
 
 } // namespace platform
