@@ -14,6 +14,7 @@ const char* UsageText() {
            "  --script FILE          drive the game with a script (tap, type, wait, away, print, shot, "
            "quit)\n"
            "  --screenshot FILE      write the last frame to a PNG\n"
+           "  --draw-stats FILE      (window) keep in FILE what the window has drawn so far\n"
            "  --start-time \"YYYY-MM-DD HH:MM:SS\"\n"
            "                         the local wall-clock time at the game scene's first frame (headless)\n"
            "  --chromium PATH        the Chromium binary the checkout runs in (default: Debian's)\n"
@@ -73,6 +74,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile))
+                return std::nullopt;
+        } else if (a == "--draw-stats") {
+            if (!value(cl.drawStatsFile))
                 return std::nullopt;
         } else if (a == "--seconds") {
             if (!value(v))

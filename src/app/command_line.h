@@ -11,6 +11,7 @@ struct CommandLine {
     std::optional<double> seconds;
     std::string scriptFile;
     std::string screenshotFile;
+    std::string drawStatsFile;            // the window's drawing figures (WindowOptions::statsFile)
     std::optional<std::string> startTime; // "YYYY-MM-DD HH:MM:SS", local time
     std::string chromium;                 // the browser the checkout runs in; "" finds Chromium
     std::string exportSave;               // write the stored save to this file and stop

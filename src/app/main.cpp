@@ -286,6 +286,7 @@ int main(int argc, char** argv) {
 
         if (windowed) {
             platform::WindowOptions options;
+            options.statsFile = cl->drawStatsFile;
             options.onFrame = [&](platform::Renderer&) {
                 if (!afterFrame())
                     engine.RequestQuit();

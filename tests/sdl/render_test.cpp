@@ -449,8 +449,11 @@ TEST_F(ChangedFrameTest, NothingIsDrawnUntilSomethingShownChanges) {
          [&] {
              view->localScale = {0.75f, 0.75f, 1};
          }},
-        {"hiding", [&] { near->gameObject().SetActive(false); }},
         {"a scroll", [&] { scroll->offset = 40; }},
+        {"hiding", [&] { near->gameObject().SetActive(false); }},
+        // Only what shows counts: the scroll's content has no picture of its own, and all it
+        // holds now is hidden or far below the view.
+        {"a scroll back, with nothing in view", [&] { scroll->offset = 0; }},
         {"a new object",
          [&] {
              Solid("New", screen, {0, 0, 5, 5}, {1, 1, 1, 1});
@@ -458,7 +461,7 @@ TEST_F(ChangedFrameTest, NothingIsDrawnUntilSomethingShownChanges) {
     };
     for (const auto& [what, change] : changes) {
         change();
-        EXPECT_TRUE(Drawn()) << what;
+        EXPECT_EQ(Drawn(), what.find("nothing in view") == std::string::npos) << what;
         EXPECT_FALSE(Drawn()) << what << ", once drawn";
     }
     EXPECT_TRUE(window->RenderChanged(engine, true)); // the window lost its pixels

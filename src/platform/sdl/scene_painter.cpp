@@ -122,42 +122,62 @@ Rect ScenePainter::Placement::RectOf(const GameObject& o) const {
     return {position.x - o.pivot.x * w, position.y - o.pivot.y * h, w, h};
 }
 
-ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry)
-    : renderer(r), sprites(r, registry), text(r) {}
+ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry, int width, int height)
+    : renderer(r), target(r, width, height), sprites(r, registry), text(r, target) {}
 
 bool ScenePainter::Init(std::string* error) {
     return text.Init(error);
 }
 
 void ScenePainter::Paint(const Engine& engine, Color clearColor) {
+    PaintPass(engine, clearColor, nullptr);
+    sprites.EndFrame();
+    text.EndFrame();
+}
+
+void ScenePainter::PaintRegion(const Engine& engine, Color clearColor, const DirtyRegion& region) {
+    for (const SDL_Rect& r : region.Rects())
+        PaintPass(engine, clearColor, &r);
+    target.SetRegion(nullptr);
+    sprites.EndFrame();
+    text.EndFrame();
+}
+
+void ScenePainter::PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region) {
     now = engine.clock().RealtimeSinceStartup();
     textScale = engine.textScale;
-    SDL_RenderSetClipRect(renderer, nullptr);
+    paintRegion = region;
+    paintCursor = 0;
+    target.SetRegion(region);
     currentClip.reset();
     SDL_Color c = ToSdl(clearColor);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer);
+    if (region)
+        target.Fill(*region);
+    else
+        SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
         for (std::size_t i = 0; i < root->ChildCount(); ++i)
             Visit(root->Child(i), std::nullopt);
     SetClip(std::nullopt);
-    sprites.EndFrame();
-    text.EndFrame();
+    paintRegion = nullptr;
 }
 
 void ScenePainter::SetClip(const std::optional<Rect>& clip) {
     currentClip = clip;
     if (!clip) {
-        SDL_RenderSetClipRect(renderer, nullptr);
+        target.SetClip(nullptr);
         return;
     }
     SDL_Rect r = ToPixels(*clip);
-    SDL_RenderSetClipRect(renderer, &r);
+    if (Empty(r))
+        r = {0, 0, 0, 0};
+    target.SetClip(&r);
 }
 
-std::uint64_t ScenePainter::Look(const Engine& engine, Color clearColor) {
+void ScenePainter::Look(const Engine& engine, Color clearColor, DirtyRegion& changed) {
     engine.NoteSceneLook();
     look = engine.SceneLooks();
     now = engine.clock().RealtimeSinceStartup();
@@ -166,18 +186,58 @@ std::uint64_t ScenePainter::Look(const Engine& engine, Color clearColor) {
     d.Add(clearColor);
     d.Add(textScale);
     d.Add(sprites.RegistryVersion());
-    digest = d.h;
+    if (!lookedOnce || d.h != frameDigest) {
+        seen.clear(); // every object is new to this look
+        changed.AddAll();
+    }
+    frameDigest = d.h;
+    lookedOnce = true;
+    seeing.clear();
+    stretched.clear();
+    seenAgain.assign(seen.size(), 0);
+    index.clear();
+    cursor = 0;
+    previous = nullptr;
     for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()}) {
         const Placement top = Placement::Of(*root);
         for (std::size_t i = 0; i < root->ChildCount(); ++i)
-            LookAt(root->Child(i), std::nullopt, top);
+            LookAt(root->Child(i), std::nullopt, top, changed);
     }
-    return digest;
+    SetClip(std::nullopt);
+    // What is no longer drawn leaves its place to what lies under it.
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        if (!seenAgain[i])
+            changed.Add(seen[i].drawn);
+    std::swap(seen, seeing);
+    // A stretched picture is repainted whole wherever a part of it is.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i : stretched)
+            grew = changed.Widen(seen[i].drawn) || grew;
+    }
+}
+
+const ScenePainter::Seen* ScenePainter::SeenBefore(const GameObject* o) {
+    if (cursor < seen.size() && seen[cursor].object == o) {
+        seenAgain[cursor] = 1;
+        return &seen[cursor++];
+    }
+    // Something came or went before it: find it wherever it was, and go on from there.
+    if (index.empty())
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            index.emplace(seen[i].object, i);
+    auto it = index.find(o);
+    if (it == index.end() || seenAgain[it->second])
+        return nullptr;
+    seenAgain[it->second] = 1;
+    cursor = it->second + 1;
+    return &seen[it->second];
 }
 
 // Walks the tree as Visit does (same skipping), digesting instead of drawing. Whatever Visit
 // and the Draw functions read must go in here, or a change of it would not be shown.
-void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent) {
+void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent,
+                          DirtyRegion& changed) {
     if (!o->ActiveSelf() || o->IsDestroyed())
         return;
     Placement at = parent.Child(*o);
@@ -186,8 +246,10 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         return;
     if (Figure* figure = o->GetComponent<Figure>())
         figure->MarkSeen(look); // before its Body below is read
-    Digest d{digest};
+    Digest d;
     d.Add(o);
+    d.Add(previous); // its place in the drawing order
+    previous = o;
     d.Add(rect);
     d.Add(at.scale);
     d.Add(o->rotation);
@@ -229,7 +291,25 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         d.Add(label->outline);
         d.Add(label->outlineColor);
     }
-    digest = d.h;
+    Seen record{o, d.h, {0, 0, 0, 0}, false};
+    const Seen* before = SeenBefore(o);
+    if (before && before->digest == record.digest) {
+        record.drawn = before->drawn;
+        record.stretched = before->stretched;
+    } else {
+        if (before)
+            changed.Add(before->drawn);
+        target.StartRecording();
+        SetClip(clip);
+        DrawObject(*o);
+        const DrawTarget::Recorded r = target.StopRecording();
+        record.drawn = r.box;
+        record.stretched = r.stretched;
+        changed.Add(record.drawn);
+    }
+    if (record.stretched && !Empty(record.drawn))
+        stretched.push_back(seeing.size());
+    seeing.push_back(record);
     if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
         scroll->Apply();
         at = Placement::Of(*o); // as Visit reads it, whatever the scroll's listeners moved
@@ -240,7 +320,7 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
             return;
     }
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
-        LookAt(o->Child(i), clip, at);
+        LookAt(o->Child(i), clip, at, changed);
 }
 
 void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
@@ -248,21 +328,19 @@ void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
         return;
     if (clip && OutOfView(o->WorldRect(), *clip))
         return;
-    if (!SameClip(clip, currentClip))
-        SetClip(clip);
-    const Image* image = o->GetComponent<Image>();
-    const Button* button = o->GetComponent<Button>();
-    if (image) {
-        DrawImage(*o, *image, button);
-    } else if (button && !button->interactable && !button->disabledSprite.empty()) {
-        Image face;
-        face.sprite = button->disabledSprite;
-        DrawImage(*o, face, nullptr);
+    bool draw = true;
+    if (paintRegion) {
+        // Repainting a part: only what the last look saw drawn there (anything it did not see is
+        // drawn, and clipped away where it does not show).
+        if (paintCursor < seen.size() && seen[paintCursor].object == o)
+            draw = !Empty(Meet(seen[paintCursor].drawn, *paintRegion));
+        ++paintCursor;
     }
-    if (const InputField* field = o->GetComponent<InputField>())
-        DrawInputField(*o, *field, image != nullptr);
-    if (const Text* label = o->GetComponent<Text>())
-        DrawText(*o, *label);
+    if (draw) {
+        if (!SameClip(clip, currentClip))
+            SetClip(clip);
+        DrawObject(*o);
+    }
     if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
         scroll->Apply();
         Rect view = o->WorldRect();
@@ -273,6 +351,22 @@ void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
     }
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
         Visit(o->Child(i), clip);
+}
+
+void ScenePainter::DrawObject(const GameObject& o) {
+    const Image* image = o.GetComponent<Image>();
+    const Button* button = o.GetComponent<Button>();
+    if (image) {
+        DrawImage(o, *image, button);
+    } else if (button && !button->interactable && !button->disabledSprite.empty()) {
+        Image face;
+        face.sprite = button->disabledSprite;
+        DrawImage(o, face, nullptr);
+    }
+    if (const InputField* field = o.GetComponent<InputField>())
+        DrawInputField(o, *field, image != nullptr);
+    if (const Text* label = o.GetComponent<Text>())
+        DrawText(o, *label);
 }
 
 void ScenePainter::DrawImage(const GameObject& o, const Image& image, const Button* button) {
@@ -322,9 +416,9 @@ void ScenePainter::DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const 
         if (o.rotation != 0) {
             SDL_Point centre{static_cast<int>(std::lround(o.pivot.x * static_cast<float>(dst.w))),
                              static_cast<int>(std::lround(o.pivot.y * static_cast<float>(dst.h)))};
-            SDL_RenderCopyEx(renderer, tex->get(), nullptr, &dst, o.rotation, &centre, SDL_FLIP_NONE);
+            target.CopyEx(tex->get(), dst, o.rotation, centre);
         } else {
-            SDL_RenderCopy(renderer, tex->get(), nullptr, &dst);
+            target.Copy(tex->get(), nullptr, dst);
         }
         return;
     }
@@ -353,7 +447,7 @@ void ScenePainter::DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const 
         break;
     }
     if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
-        SDL_RenderCopy(renderer, tex->get(), &src, &dst);
+        target.Copy(tex->get(), &src, dst);
 }
 
 void ScenePainter::DrawSolid(SDL_Rect dst, Color tint, const Image* image) {
@@ -379,7 +473,7 @@ void ScenePainter::DrawSolid(SDL_Rect dst, Color tint, const Image* image) {
     if (c.a == 255)
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer, &dst);
+    target.Fill(dst);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -422,8 +516,8 @@ void ScenePainter::DrawRadial(SdlTexture* tex, SDL_Rect dst, Color tint, float a
         SDL_SetTextureColorMod(tex->get(), 255, 255, 255);
         SDL_SetTextureAlphaMod(tex->get(), 255);
     }
-    SDL_RenderGeometry(renderer, tex ? tex->get() : nullptr, verts.data(), static_cast<int>(verts.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    target.Geometry(tex ? tex->get() : nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                    static_cast<int>(indices.size()));
 }
 
 std::vector<TextRun> ScenePainter::LabelRuns(const GameObject& o, const Text& label) {
@@ -531,7 +625,7 @@ void ScenePainter::DrawInputField(const GameObject& o, const InputField& field, 
             Rect{inner.x + shift + caretX, inner.y + (inner.h - h) * 0.5f, std::max(1.0f, 2 * scale.x), h});
         SDL_Color c = ToSdl(field.textColor);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRect(renderer, &caret);
+        target.Fill(caret);
     }
     SetClip(saved);
 }

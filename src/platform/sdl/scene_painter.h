@@ -3,11 +3,16 @@
 // behind both the window and the PNG renderer.
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/renderer.h"
+#include "platform/sdl/dirty_region.h"
+#include "platform/sdl/draw_target.h"
 #include "platform/sdl/sprite_textures.h"
 #include "platform/sdl/text_painter.h"
 #include "platform/ui.h"
@@ -19,14 +24,21 @@ class GameObject;
 
 class ScenePainter {
 public:
-    ScenePainter(SDL_Renderer* renderer, const SpriteRegistry& sprites);
+    // Draws with renderer, whose target is width by height pixels.
+    ScenePainter(SDL_Renderer* renderer, const SpriteRegistry& sprites, int width, int height);
     bool Init(std::string* error);
     // Clears to clearColor and draws the scene (no present).
     void Paint(const Engine& engine, Color clearColor);
-    // Looks over what Paint would draw, without drawing: a digest of every object it would visit
-    // and every value it would read, so two equal digests mean the same picture. Counts the look
-    // on the engine and marks the figures in view as seen (see Engine::SceneLooks).
-    std::uint64_t Look(const Engine& engine, Color clearColor);
+    // Clears the rectangles of region to clearColor and draws again what shows in them. The
+    // pixels come out as a whole Paint would make them; the last Look must be of the same scene.
+    void PaintRegion(const Engine& engine, Color clearColor, const DirtyRegion& region);
+    // Looks over what Paint would draw, without drawing, and adds to changed the parts of the
+    // frame whose pixels may differ from those of the scene at the last look: where each object
+    // that moved, changed, came, went or changed places with another in the drawing order was
+    // and is now drawn. The first look, and one after the clear colour, the text scale or the
+    // sprites changed, adds the whole frame. Counts the look on the engine and marks the figures
+    // in view as seen (see Engine::SceneLooks).
+    void Look(const Engine& engine, Color clearColor, DirtyRegion& changed);
     // How Paint would lay out a label (Renderer::MeasureLabel).
     LabelExtent MeasureLabel(const Engine& engine, const GameObject& object, const Text& label);
 
@@ -45,8 +57,21 @@ private:
         Placement Child(const GameObject& c) const;
         Rect RectOf(const GameObject& o) const;
     };
+    // What a look saw of one object, in the order the looks and Paint visit objects: a digest
+    // of everything its pixels depend on, and the box of the pixels it draws. The pointer is
+    // only compared, never followed (the object may have gone since).
+    struct Seen {
+        const GameObject* object = nullptr;
+        std::uint64_t digest = 0;
+        SDL_Rect drawn{0, 0, 0, 0};
+        bool stretched = false; // repainted only whole (DrawTarget::Recorded)
+    };
     void Visit(GameObject* o, std::optional<Rect> clip);
-    void LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent);
+    void LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent, DirtyRegion& changed);
+    // The object's own pixels (its children apart).
+    void DrawObject(const GameObject& o);
+    // What the last look saw of an object, or null when it did not see it.
+    const Seen* SeenBefore(const GameObject* o);
     void DrawImage(const GameObject& o, const Image& image, const Button* button);
     void DrawPicture(SdlTexture* tex, SDL_Rect dst, Color tint, const Image* fill, const GameObject& o);
     void DrawSolid(SDL_Rect dst, Color tint, const Image* fill);
@@ -56,15 +81,29 @@ private:
     std::vector<TextRun> LabelRuns(const GameObject& o, const Text& label);
     void DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox);
     void SetClip(const std::optional<Rect>& clip);
+    void PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region);
 
     SDL_Renderer* renderer;
+    DrawTarget target;
     SpriteTextures sprites;
     TextPainter text;
     std::optional<Rect> currentClip;
     double now = 0;         // real seconds, for the caret's blink
     float textScale = 1.0f; // the engine's, for the frame being drawn
-    std::uint64_t digest = 0;
     std::uint64_t look = 0;
+
+    // The looks' records: the last look's, and the one being made.
+    std::vector<Seen> seen, seeing;
+    std::vector<std::size_t> stretched;                       // the entries of seen drawn stretched
+    std::vector<char> seenAgain;                              // per entry of seen: met in this look
+    std::unordered_map<const GameObject*, std::size_t> index; // into seen, made when the order changed
+    std::size_t cursor = 0;                                   // where in seen the next object should be
+    const GameObject* previous = nullptr;                     // the object looked at before
+    std::uint64_t frameDigest = 0;                            // what every object's pixels depend on
+    bool lookedOnce = false;
+    // While PaintRegion runs: the record of the object Visit is at, and the part repainted.
+    std::size_t paintCursor = 0;
+    const SDL_Rect* paintRegion = nullptr;
 };
 
 } // namespace platform

@@ -1,12 +1,15 @@
 #pragma once
-// The Renderer on SDL: either into a memory surface through the software renderer (PNGs, no
-// display needed) or with a window's renderer.
+// The Renderer on SDL: the software renderer drawing into a frame kept in memory. PNGs are
+// written from it, and the window shows it (see WindowPresenter), so a frame only repaints the
+// parts of it that changed.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/renderer.h"
+#include "platform/sdl/dirty_region.h"
 #include "platform/sdl/scene_painter.h"
 
 namespace platform {
@@ -16,17 +19,23 @@ public:
     // Draws into a width by height memory surface.
     static std::unique_ptr<SdlRenderer> Software(int width, int height, const SpriteRegistry& sprites,
                                                  std::string* error);
-    // Draws with a window's renderer (not owned; it must outlive this), whose logical size is
-    // width by height. Render does not present.
-    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Renderer* renderer, int width, int height,
-                                                  const SpriteRegistry& sprites, std::string* error);
     ~SdlRenderer() override;
 
+    // Draws the whole frame.
     void Render(const Engine& engine) override;
-    // For the window: looks over the scene and draws it only when it would look different from
-    // the last frame drawn, or when forced (the window was uncovered or resized). True when it
-    // drew. Figures out of view hold their animation from the first look on.
+    // For the window: looks over the scene and repaints the parts of the frame that would look
+    // different from the last frame drawn (all of it when most of it changed, or when forced).
+    // True when it drew anything. Figures out of view hold their animation from the first look on.
     bool RenderChanged(const Engine& engine, bool force);
+    // The parts of the frame the last Render or RenderChanged drew.
+    const DirtyRegion& Drawn() const { return drawn; }
+    // Pixels drawn by every Render and RenderChanged so far.
+    std::uint64_t PixelsDrawn() const { return pixelsDrawn; }
+    // The kept frame (XRGB8888).
+    SDL_Surface* Frame() const { return surface; }
+    // More than this share of the frame changed: it is drawn whole (one pass instead of many).
+    static constexpr double kWholeFrameShare = 0.6;
+
     bool SavePng(const std::string& path) override;
     bool ReadPixels(PixelBuffer& out) override;
     int Width() const override { return width; }
@@ -41,12 +50,12 @@ private:
                 const SpriteRegistry& sprites);
 
     SDL_Renderer* renderer;
-    SDL_Surface* surface; // the software target; null for a window
+    SDL_Surface* surface;
     int width, height;
     std::unique_ptr<ScenePainter> painter;
     std::string lastError;
-    std::uint64_t drawnDigest = 0;
-    bool drawnOnce = false;
+    DirtyRegion drawn;
+    std::uint64_t pixelsDrawn = 0;
 };
 
 } // namespace platform

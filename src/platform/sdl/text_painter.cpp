@@ -59,7 +59,7 @@ void Append(std::vector<Frag>& frags, std::size_t run, std::string_view text) {
 
 } // namespace
 
-TextPainter::TextPainter(SDL_Renderer* r) : renderer(r) {}
+TextPainter::TextPainter(SDL_Renderer* r, DrawTarget& t) : renderer(r), target(t) {}
 
 TextPainter::~TextPainter() {
     layouts.Clear();
@@ -321,7 +321,7 @@ void TextPainter::Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, 
                     const Color& oc = style.outlineColor;
                     SDL_SetTextureColorMod(t->get(), To8(oc.r), To8(oc.g), To8(oc.b));
                     SDL_SetTextureAlphaMod(t->get(), To8(oc.a * seg.color.a));
-                    SDL_RenderCopy(renderer, t->get(), nullptr, &dst);
+                    target.Copy(t->get(), nullptr, dst);
                 }
             }
             if (SdlTexture* t = Glyphs(seg.text, seg.size, seg.bold, 0)) {
@@ -330,7 +330,7 @@ void TextPainter::Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, 
                              static_cast<int>(std::lround(static_cast<float>(t->h) * scale.y))};
                 SDL_SetTextureColorMod(t->get(), To8(seg.color.r), To8(seg.color.g), To8(seg.color.b));
                 SDL_SetTextureAlphaMod(t->get(), alpha);
-                SDL_RenderCopy(renderer, t->get(), nullptr, &dst);
+                target.Copy(t->get(), nullptr, dst);
             }
         }
         y += static_cast<float>(line.height) * scale.y;

@@ -12,6 +12,7 @@
 
 #include "platform/math.h"
 #include "platform/rich_text.h"
+#include "platform/sdl/draw_target.h"
 #include "platform/sdl/frame_cache.h"
 #include "platform/sdl/sdl_texture.h"
 #include "platform/ui.h"
@@ -31,7 +32,8 @@ public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    explicit TextPainter(SDL_Renderer* renderer);
+    // Textures are made with the renderer; the glyphs are drawn through target.
+    TextPainter(SDL_Renderer* renderer, DrawTarget& target);
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
@@ -83,6 +85,7 @@ private:
     SdlTexture* Glyphs(const std::string& text, int size, bool bold, int outline);
 
     SDL_Renderer* renderer;
+    DrawTarget& target;
     std::vector<unsigned char> regularData, boldData;
     std::map<int, TTF_Font*> fonts; // by size, weight and outline
     FrameCache<Layout> layouts{4u << 20, 120};

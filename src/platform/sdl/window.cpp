@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -11,53 +12,12 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
 
 namespace platform {
 
 namespace {
-
-// A GL that draws on the CPU (Mesa's llvmpipe or softpipe: a desktop without a GPU, a virtual
-// display) takes about ten times the CPU that SDL's own software renderer takes for the same
-// picture, most of it setting up each of the hundreds of small copies a frame is made of.
-bool DrawsOnTheCpu(SDL_Renderer* renderer, std::string& gl) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
-        std::string_view(info.name).substr(0, 6) != "opengl")
-        return false;
-    // The renderer's context is current on this thread once it is made.
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-    if (!name)
-        return false;
-    gl = reinterpret_cast<const char*>(name);
-    for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (gl.find(cpu) != std::string::npos)
-            return true;
-    return false;
-}
-
-// The window's renderer: the driver's, with vsync where it has it, unless that draws on the CPU
-// anyway; then SDL's software renderer, presenting straight to the window. A renderer the user
-// chose (SDL_RENDER_DRIVER) is kept.
-SDL_Renderer* MakeRenderer(SDL_Window* window) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!r)
-        r = SDL_CreateRenderer(window, -1, 0);
-    std::string gl;
-    if (!r || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !DrawsOnTheCpu(r, gl))
-        return r;
-    LogLine(LogLevel::Plain, "The window draws with SDL's software renderer: the GL there (" + gl +
-                                 ") draws on the CPU too, at many times the cost");
-    SDL_DestroyRenderer(r);
-    // Without this SDL would show the software picture through a GL texture again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r)
-        r = SDL_CreateRenderer(window, -1, 0);
-    return r;
-}
 
 bool IsStandIn(const std::string& driver) {
     return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
@@ -70,13 +30,12 @@ SDL_Window* g_openWindow = nullptr;
 struct WindowParts {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<WindowPresenter> presenter;
     ~WindowParts() {
         renderer.reset();
+        presenter.reset();
         g_openWindow = nullptr;
-        if (sdlRenderer)
-            SDL_DestroyRenderer(sdlRenderer);
         if (window)
             SDL_DestroyWindow(window);
         if (videoStarted) {
@@ -85,13 +44,6 @@ struct WindowParts {
         }
     }
 };
-
-// Window pixels to picture pixels (the picture is letterboxed into the window).
-Vec2 ToPicture(SDL_Renderer* r, float windowX, float windowY) {
-    float x = 0, y = 0;
-    SDL_RenderWindowToLogical(r, static_cast<int>(windowX), static_cast<int>(windowY), &x, &y);
-    return {x, y};
-}
 
 // The editing keys of a focused field; letters come as text input instead.
 void HandleKey(PointerInput& input, const SDL_Keysym& key) {
@@ -146,6 +98,35 @@ void FollowFocus(const PointerInput& input, bool& textInputOn) {
     else
         SDL_StopTextInput();
 }
+
+// What the window drew so far, written to a file about once a second when asked for.
+class DrawStats {
+public:
+    explicit DrawStats(std::string path) : path(std::move(path)), start(SDL_GetPerformanceCounter()) {}
+    void Note(const SdlRenderer& renderer, const WindowPresenter& presenter, std::int64_t steps) {
+        if (path.empty())
+            return;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (written != 0 && now - written < SDL_GetPerformanceFrequency())
+            return;
+        written = now;
+        const std::string tmp = path + ".tmp";
+        std::FILE* f = std::fopen(tmp.c_str(), "w");
+        if (!f)
+            return;
+        std::fprintf(f, "seconds %.3f\nsteps %lld\npixels_drawn %llu\npixels_presented %llu\n",
+                     static_cast<double>(now - start) / static_cast<double>(SDL_GetPerformanceFrequency()),
+                     static_cast<long long>(steps), static_cast<unsigned long long>(renderer.PixelsDrawn()),
+                     static_cast<unsigned long long>(presenter.PixelsPresented()));
+        if (std::fclose(f) == 0)
+            std::rename(tmp.c_str(), path.c_str());
+    }
+
+private:
+    std::string path;
+    Uint64 start;
+    Uint64 written = 0;
+};
 
 } // namespace
 
@@ -203,15 +184,16 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     if (!parts.window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
     g_openWindow = parts.window;
-    parts.sdlRenderer = MakeRenderer(parts.window);
-    if (!parts.sdlRenderer)
-        return fail(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(parts.sdlRenderer, options.width, options.height);
     std::string why;
-    parts.renderer = SdlRenderer::ForWindow(parts.sdlRenderer, options.width, options.height,
-                                            SpriteRegistry::Default(), &why);
+    parts.presenter = WindowPresenter::Make(parts.window, options.width, options.height, &why);
+    if (!parts.presenter)
+        return fail(why);
+    parts.renderer = SdlRenderer::Software(options.width, options.height, SpriteRegistry::Default(), &why);
     if (!parts.renderer)
         return fail(why);
+    LogLine(LogLevel::Plain,
+            "The window draws with SDL's software renderer into a kept frame and shows it through " +
+                parts.presenter->Describe());
     // SDL starts with text input on; it follows the focused field from here.
     SDL_StopTextInput();
     bool textInputOn = false;
@@ -227,6 +209,19 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     bool mustDraw = true; // the window's pixels were lost or never drawn
     SDL_FingerID finger = 0;
     bool fingerDown = false;
+
+    bool presentFailed = false;
+    auto present = [&](bool all) {
+        std::string failure;
+        if (parts.presenter->Present(parts.renderer->Frame(), parts.renderer->Drawn(), all, &failure)) {
+            mustDraw = false;
+            return;
+        }
+        if (!presentFailed)
+            LogLine(LogLevel::Warning, failure);
+        presentFailed = true;
+    };
+    DrawStats stats(options.statsFile);
 
     auto setPaused = [&](bool p) {
         if (p == paused)
@@ -273,15 +268,18 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         // Touches arrive as finger events; SDL's mouse copies of them are dropped.
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                input.PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                input.PointerDown(parts.presenter->EventPoint(static_cast<float>(e.button.x),
+                                                              static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                input.PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                input.PointerMove(parts.presenter->EventPoint(static_cast<float>(e.motion.x),
+                                                              static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                input.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                input.PointerUp(parts.presenter->EventPoint(static_cast<float>(e.button.x),
+                                                            static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID)
@@ -289,7 +287,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
             float steps = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-            input.Wheel(ToPicture(parts.sdlRenderer, static_cast<float>(mx), static_cast<float>(my)), steps);
+            input.Wheel(parts.presenter->ToPicture(static_cast<float>(mx), static_cast<float>(my)), steps);
             break;
         }
         case SDL_FINGERDOWN:
@@ -299,8 +297,8 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                 break; // one finger at a time
             int ww = 0, wh = 0;
             SDL_GetWindowSize(parts.window, &ww, &wh);
-            Vec2 p = ToPicture(parts.sdlRenderer, e.tfinger.x * static_cast<float>(ww),
-                               e.tfinger.y * static_cast<float>(wh));
+            Vec2 p = parts.presenter->ToPicture(e.tfinger.x * static_cast<float>(ww),
+                                                e.tfinger.y * static_cast<float>(wh));
             if (e.type == SDL_FINGERDOWN) {
                 if (fingerDown)
                     break;
@@ -373,7 +371,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             parts.renderer->Render(engine);
             if (options.onFrame)
                 options.onFrame(*parts.renderer);
-            SDL_RenderPresent(parts.sdlRenderer);
+            present(true);
         } else if (paused) {
             last = SDL_GetPerformanceCounter(); // no catching up on the time spent away
             if (options.onIdle)
@@ -391,11 +389,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                     options.onFrame(*parts.renderer);
                 done = (options.maxFrames > 0 && frames >= options.maxFrames) || engine.QuitRequested();
             }
-            if (!hidden && parts.renderer->RenderChanged(engine, mustDraw)) {
-                mustDraw = false;
-                SDL_RenderPresent(parts.sdlRenderer);
-            }
+            // The kept frame still holds what the window lost: that is shown again, not drawn.
+            if (!hidden && (parts.renderer->RenderChanged(engine, false) || mustDraw))
+                present(mustDraw);
         }
+        stats.Note(*parts.renderer, *parts.presenter, frames);
         if (engine.QuitRequested()) {
             engine.NotifyQuit();
             break;

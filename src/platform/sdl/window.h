@@ -29,6 +29,9 @@ struct WindowOptions {
     std::function<void(Renderer&)> onFrame;
     // Real time: called at each wake while paused, when no step runs (signals, scripts).
     std::function<void()> onIdle;
+    // When set, rewritten about once a second with what the window has drawn so far, one
+    // "name value" pair a line: seconds, steps, pixels_drawn, pixels_presented (for measuring).
+    std::string statsFile;
 };
 
 // Where the open game window is on the desktop (position and size); false when none is open.
