@@ -50,12 +50,23 @@ void BuildTopBar(GameObject& canvas, GameManager& gm) {
     caption->align = TextAlign::Left;
     caption->color = {0.8f, 0.78f, 0.86f, 1};
     GameObject* idleValue = idle->CreateChild("Value");
-    idleValue->Place(54, 0, 182, 40); // a gap after the caption, also when large text fills it
+    idleValue->Place(54, 0, 182, 26); // a gap after the caption, also when large text fills it
     auto* t = idleValue->AddComponent<Text>();
     t->fontSize = 20;
     t->align = TextAlign::Left;
     t->color = {0.75f, 1.0f, 0.6f, 1};
     gm.idleCashText = t;
+    // Under the rate, what holds it back; a tap on the row points at that station.
+    GameObject* idleLimit = idle->CreateChild("Limit");
+    idleLimit->Place(54, 24, 182, 16);
+    auto* limit = idleLimit->AddComponent<Text>();
+    limit->fontSize = 13;
+    limit->align = TextAlign::Left;
+    limit->color = {1.0f, 0.85f, 0.55f, 1};
+    idleLimit->SetActive(false);
+    gm.idleLimitText = limit;
+    idle->AddComponent<Image>()->color = {0, 0, 0, 0};
+    idle->AddComponent<Button>()->AddListener(idle, [&gm] { gm.PointAtIdleLimit(); });
     GameObject* hint = idle->CreateChild("Hint");
     hint->Place(96, 0, 142, 40);
     auto* hintText = hint->AddComponent<Text>();

@@ -63,3 +63,17 @@ void BuildingLayout::Arrange() {
 void BuildingLayout::Update(float) {
     Arrange();
 }
+
+void BuildingLayout::ScrollIntoView(float top, float height) {
+    platform::GameObject* view = content ? content->Parent() : nullptr;
+    auto* scroll = view ? view->GetComponent<platform::ScrollRect>() : nullptr;
+    if (!scroll)
+        return;
+    float target = scroll->offset;
+    if (top < target)
+        target = top;
+    else if (top + height > target + view->size.y)
+        target = top + height - view->size.y;
+    if (target != scroll->offset)
+        scroll->ScrollBy(target - scroll->offset);
+}

@@ -27,5 +27,8 @@ public:
     static float FloorTop(int floor) { return restaurantHeight + floorHeight * static_cast<float>(floor); }
 
     void Arrange();
+    // Scrolls the building's view the least that shows the band of the content from `top` (pixels
+    // from the content's top) `height` pixels down.
+    void ScrollIntoView(float top, float height);
     void Update(float dt) override;
 };

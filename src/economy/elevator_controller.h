@@ -42,6 +42,7 @@ public:
     platform::GameObject* tutorial_3 = nullptr;
     platform::GameObject* tutorial_4 = nullptr;
     platform::GameObject* managerHand = nullptr; // asks for a manager once the tutorial is over
+    platform::GameObject* limitHand = nullptr;   // at the level button, when it limits the away pay
 
     ElevatorData* elevatorData = nullptr;
     ElevatorProperties elevatorProperties;

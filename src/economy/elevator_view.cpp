@@ -125,6 +125,8 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     e->tutorial_3 = Tutorial::MakeMarker(*root, "Tutorial3", {112, 196}, 270); // at the cabin
     // After the tutorial: the hand that asks for a manager here.
     e->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {180, 152}, 0);
+    // When the away pay is asked what holds it back and the cabin is the answer.
+    e->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {65, 112}, 0);
     if (gm.restaurant)
         e->tutorial_4 = gm.restaurant->tutorial_4;
     gm.elevator = e;

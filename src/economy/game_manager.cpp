@@ -11,6 +11,7 @@
 #include "economy/game_process.h"
 #include "economy/kitchen_controller.h"
 #include "economy/restaurant_controller.h"
+#include "economy/scene_units.h"
 #include "foundation/game_utilities.h"
 #include "foundation/round_half_even.h"
 #include "managers/manager_controller.h"
@@ -279,14 +280,25 @@ void GameManager::IdleCashCompute() {
         elevator && elevator->managerController && elevator->managerController->hasManager;
     const bool restaurantManaged =
         restaurant && restaurant->managerController && restaurant->managerController->hasManager;
+    idleLimit = IdleLimit::None;
     if (elevatorManaged && restaurantManaged) {
         double sum = 0;
         for (KitchenController* k : kitchenController)
             if (k->managerController && k->managerController->hasManager)
                 sum += k->kitchenProperties.totalExtraction;
-        sum = std::min(sum, elevator->elevatorProperties.transportation);
-        sum = std::min(sum, restaurant->restaurantProperties.transportation);
+        // Ties go to the later part of the chain: raising an earlier one would not lift the rate.
+        idleLimit = IdleLimit::Kitchens;
+        if (elevator->elevatorProperties.transportation <= sum) {
+            sum = elevator->elevatorProperties.transportation;
+            idleLimit = IdleLimit::Elevator;
+        }
+        if (restaurant->restaurantProperties.transportation <= sum) {
+            sum = restaurant->restaurantProperties.transportation;
+            idleLimit = IdleLimit::Restaurant;
+        }
         rate = RoundHalfEven(sum / 100.0 * configuration->general.idleCashRate);
+        if (!(rate > 0))
+            idleLimit = IdleLimit::None;
     }
     database->Current().idleCash = rate;
     onIdleCashChange.Raise(rate);
@@ -361,4 +373,61 @@ void GameManager::ShowIdleCash(double rate) {
     GameUtilities::Currencies::Convert(rate, buf);
     buf.Append("/s");
     GameUtilities::String::ToText(*idleCashText, buf.View());
+    if (!idleLimitText)
+        return;
+    const char* limit = idleLimit == IdleLimit::Kitchens     ? "— kitchens limit"
+                        : idleLimit == IdleLimit::Elevator   ? "— elevator limits"
+                        : idleLimit == IdleLimit::Restaurant ? "— restaurant limits"
+                                                             : "";
+    idleLimitText->gameObject().SetActive(rate > 0 && *limit);
+    if (*limit)
+        GameUtilities::String::ToText(*idleLimitText, limit);
+}
+
+void GameManager::PointAtIdleLimit() {
+    platform::GameObject* hand = nullptr;
+    // The band to bring into view: the station's level button and the hand under it.
+    float top = 0;
+    switch (idleLimit) {
+    case IdleLimit::Kitchens: {
+        KitchenController* lowest = nullptr;
+        for (KitchenController* k : kitchenController)
+            if (k->managerController && k->managerController->hasManager && k->kitchenData &&
+                (!lowest || k->kitchenData->level < lowest->kitchenData->level))
+                lowest = k;
+        if (lowest) {
+            hand = lowest->limitHand;
+            top = BuildingLayout::FloorTop(lowest->kitchenData->floor);
+        }
+        break;
+    }
+    case IdleLimit::Elevator:
+        if (elevator)
+            hand = elevator->limitHand;
+        break;
+    case IdleLimit::Restaurant:
+        if (restaurant)
+            hand = restaurant->limitHand;
+        break;
+    case IdleLimit::None:
+        break;
+    }
+    if (!hand)
+        return;
+    if (layout)
+        layout->ScrollIntoView(top, 190);
+    StopCoroutine(limitPointing);
+    for (KitchenController* k : kitchenController)
+        StationView::SetShown(k->limitHand, false);
+    if (elevator)
+        StationView::SetShown(elevator->limitHand, false);
+    if (restaurant)
+        StationView::SetShown(restaurant->limitHand, false);
+    hand->SetActive(true);
+    limitPointing = StartCoroutine(HideLimitHand(hand));
+}
+
+platform::Task GameManager::HideLimitHand(platform::GameObject* hand) {
+    co_await platform::WaitForSeconds{kLimitPointSeconds};
+    hand->SetActive(false);
 }

@@ -3,6 +3,7 @@
 // builds from the save at scene start, and the keeper of the tutorial progress.
 #include <vector>
 
+#include "economy/income_meter.h"
 #include "foundation/singleton.h"
 #include "platform/event.h"
 #include "platform/game_object.h"
@@ -24,6 +25,12 @@ public:
 
     // Labels, set up with the scene (any may be missing).
     platform::Text* idleCashText = nullptr;
+    // Under the idle rate: which part of the managed chain holds it back ("— restaurant limits").
+    platform::Text* idleLimitText = nullptr;
+    // The part of the managed chain that sets the idle rate: the least of what the managed floors
+    // cook, the cabin carries and the waiters carry (None while the rate is 0).
+    enum class IdleLimit { None, Kitchens, Elevator, Restaurant };
+    IdleLimit idleLimit = IdleLimit::None;
     // Shown while nothing earns while away: says what would.
     platform::GameObject* idleCashHint = nullptr;
     platform::Text* mainScreenCash = nullptr;
@@ -47,6 +54,8 @@ public:
     // The built floors; entry i is floor i. The elevator reads this same list.
     std::vector<KitchenController*> kitchenController;
 
+    // The restaurant's deliveries of the last minute: the rate the purchase buttons count with.
+    IncomeMeter earnings;
     platform::Event<double> onCashChange;
     platform::Event<double> onIdleCashChange;
 
@@ -64,8 +73,11 @@ public:
     bool IsDoneTutorial(int index) const;
     void TutorialDone(int index);
 
-    // Writes the idle rate to its label as "<cash>/s".
+    // Writes the idle rate to its label as "<cash>/s", and what limits it under it.
     void ShowIdleCash(double rate);
+    // Scrolls the building to the station that limits the idle rate and points a hand at its
+    // level button for a few seconds (the managed floor of the lowest level for the kitchens).
+    void PointAtIdleLimit();
     // Writes every cash figure of the main screen anew (the wallet, the idle rate, the piles, the
     // barrier's prices) and
     // raises onCashChange with the unchanged balance, so open screens write their prices anew:
@@ -76,6 +88,9 @@ public:
     void Start() override;
 
 private:
+    static constexpr float kLimitPointSeconds = 4.0f;
+    platform::TaskId limitPointing{};
+    platform::Task HideLimitHand(platform::GameObject* hand);
     void RefreshCashLabels();
     void RefreshDiamondLabels();
     // Start-up, in this order.

@@ -33,6 +33,7 @@ public:
     ManagerController* managerController = nullptr;
     platform::GameObject* tutorial_2 = nullptr;
     platform::GameObject* tutorial_5 = nullptr;
+    platform::GameObject* limitHand = nullptr; // at the level button, when it limits the away pay
 
     KitchenData* kitchenData = nullptr; // the floor's entry in the save
     KitchenProperties kitchenProperties;

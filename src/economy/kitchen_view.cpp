@@ -88,6 +88,7 @@ Prefab MakeKitchenPrefab() {
 
         k->tutorial_2 = Tutorial::MakeMarker(root, "Tutorial2", {198, 140}, 270); // at the cooks
         k->tutorial_5 = Tutorial::MakeMarker(root, "Tutorial5", {266, 96}, 0);    // at the seat
+        k->limitHand = Tutorial::MakeMarker(root, "LimitHand", {487, 60}, 0);     // at the level button
     };
     return prefab;
 }

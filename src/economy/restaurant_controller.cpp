@@ -70,6 +70,7 @@ void RestaurantController::StartTransport() {
 
 void RestaurantController::SetCash(double cash) {
     const double paid = (boostManager ? boostManager->totalEffective : 1) * cash;
+    gameManager->earnings.Add(engine().clock().GameTime(), paid);
     gameManager->SetCash(paid);
     if (cash <= 0)
         return;

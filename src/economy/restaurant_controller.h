@@ -39,6 +39,7 @@ public:
     ElevatorController* elevatorController = nullptr;
     platform::GameObject* tutorial_4 = nullptr;
     platform::GameObject* managerHand = nullptr; // asks for a manager after the elevator has one
+    platform::GameObject* limitHand = nullptr;   // at the level button, when it limits the away pay
 
     RestaurantData* restaurantData = nullptr;
     RestaurantProperties restaurantProperties;

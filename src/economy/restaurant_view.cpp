@@ -78,5 +78,7 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
     r->tutorial_4 = Tutorial::MakeMarker(*root, "Tutorial4", {414, 262}, 90); // at the waiters
     // After the tutorial and the elevator's manager: the hand that asks for one here.
     r->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {380, 152}, 0);
+    // When the away pay is asked what holds it back and the waiters are the answer.
+    r->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {283, 114}, 0);
     gm.restaurant = r;
 }

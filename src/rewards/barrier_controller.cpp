@@ -217,6 +217,7 @@ void BarrierController::Refresh() {
         const double price = FloorPrice();
         SetLabel(kitchenPriceCashText, GameUtilities::Currencies::Convert(price));
         SetFace(unlockCashButton, !(cash < price));
+        ShowEta(floorEtaText, cash, price);
         const double rate = Db().Current().idleCash;
         SetShown(unlockButtonDiamond, rate > 0);
         if (rate != 0)
@@ -236,6 +237,7 @@ void BarrierController::Refresh() {
         SetLabel(barrierPriceText, GameUtilities::Currencies::Convert(price));
         SetLabel(processTimeText, GameUtilities::DateTime::Convert(row.unlockDuration));
         SetFace(unlockButtonImage, !(cash < price));
+        ShowEta(barrierEtaText, cash, price);
         break;
     }
     case BarrierState::Process:
@@ -259,10 +261,24 @@ void BarrierController::OnCashChange(double cash) {
         return;
     if (barrierEnabled ? barrierEnabled->ActiveSelf() : PurchaseShown()) {
         SetFace(unlockCashButton, !(FloorPrice() > cash));
+        ShowEta(floorEtaText, cash, FloorPrice());
     } else if ((barrierDisable ? barrierDisable->ActiveSelf() : true) &&
                barrierData->state == BarrierState::Locked && BuiltFloors() < config->kitchen.maxFloor) {
         SetFace(unlockButtonImage, !(BarrierPrice() > cash));
+        ShowEta(barrierEtaText, cash, BarrierPrice());
     }
+}
+
+void BarrierController::ShowEta(platform::Text* label, double cash, double price) {
+    if (!label)
+        return;
+    GameManager* gm = GameManager::Existing();
+    const std::string text =
+        gm ? AffordableIn(gm->earnings.SecondsUntil(engine().clock().GameTime(), cash, price))
+           : std::string();
+    SetShown(&label->gameObject(), !text.empty());
+    if (!text.empty())
+        SetLabel(label, text);
 }
 
 void BarrierController::OnIdleCashChange(double idleCash) {

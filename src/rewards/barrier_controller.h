@@ -38,6 +38,10 @@ public:
     // Locked
     platform::Text* processTimeText = nullptr;
     platform::Text* barrierPriceText = nullptr;
+    // Under the next floor's and the removal's cash buttons while they are not affordable: how
+    // long the cash takes to get there at the present rate ("in 1:20").
+    platform::Text* floorEtaText = nullptr;
+    platform::Text* barrierEtaText = nullptr;
     platform::Image* unlockButtonImage = nullptr;
     platform::GameObject* lockedContent = nullptr;
     // Process
@@ -87,6 +91,7 @@ public:
 private:
     void Sanitize();
     void SetFace(platform::Image* face, bool affordable);
+    void ShowEta(platform::Text* label, double cash, double price);
     void StopProcessing();
     platform::Task Processing();
     platform::TaskId processing{};

@@ -93,6 +93,11 @@ BarrierController* BuildBarrier(GameObject& container, float width, float height
     PriceButton cash = MakePriceButton(*enable, "UnlockCash", {cx, by, cw, bh}, "button_green", "coin", "");
     PriceButton gem = MakePriceButton(*enable, "UnlockDiamond", {cx + cw + gap, by + 6, dw, bh - 12},
                                       "button", "diamond", "", 28);
+    // How long the cash takes to reach the price, under the cash button, while it does not.
+    Text* floorEta = Label(cash.button->gameObject(), "Eta", {0, bh + 2, cw, 28}, "",
+                           {22, {1, 0.86f, 0.45f, 1}, true, true});
+    floorEta->gameObject().SetActive(false);
+    barrier->floorEtaText = floorEta;
     GameObject* pointer = Node(*enable, "Tutorial", cx - 40, by + 34, 72, 72);
     AddImage(*pointer, "hand_pointer")->raycastTarget = false;
     pointer->rotation = 90;
@@ -130,6 +135,10 @@ BarrierController* BuildBarrier(GameObject& container, float width, float height
                                      {28, {1, 0.86f, 0.45f, 1}, true, true, TextAlign::Left});
     PriceButton start = MakePriceButton(*locked, "Start", {sw - 206, (sh - 104) / 2, 196, 104},
                                         "button_green", "coin", "Remove", 28);
+    Text* barrierEta = Label(*locked, "Eta", {88, 100, 200, 30}, "",
+                             {22, {1, 0.86f, 0.45f, 1}, true, true, TextAlign::Left});
+    barrierEta->gameObject().SetActive(false);
+    barrier->barrierEtaText = barrierEta;
     barrier->lockedContent = locked;
     barrier->barrierPriceText = start.value;
     barrier->unlockButtonImage = start.face;

@@ -11,6 +11,9 @@ namespace {
 
 // ---- idle rate ----------------------------------------------------------------------------------
 
+using Limit = GameManager::IdleLimit;
+using GameManagerScene = StationScene;
+
 struct IdleCase {
     const char* name;
     std::vector<double> extraction; // per floor
@@ -19,6 +22,7 @@ struct IdleCase {
     double elevatorTransport, restaurantTransport;
     int idleCashRate;
     double rate;
+    GameManager::IdleLimit limit; // what the top bar names as holding the rate back
 };
 
 class IdleRate : public StationScene, public ::testing::WithParamInterface<IdleCase> {};
@@ -48,24 +52,120 @@ TEST_P(IdleRate, IsTheManagedFlowTimesTheIdleShare) {
     gm->IdleCashCompute();
     EXPECT_EQ(Db().Current().idleCash, c.rate);
     EXPECT_EQ(announced, c.rate);
+    EXPECT_EQ(gm->idleLimit, c.limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdleRate,
     ::testing::Values(
-        IdleCase{"HalfRoundsToEvenDown", {100, 150}, {true, true}, true, true, 1e9, 1e9, 1, 2}, // 2.5
-        IdleCase{"HalfRoundsToEvenUp", {200, 150}, {true, true}, true, true, 1e9, 1e9, 1, 4},   // 3.5
-        IdleCase{"OnlyManagedFloorsCount", {100, 150}, {true, false}, true, true, 1e9, 1e9, 100, 100},
-        IdleCase{"NoRestaurantManagerNoIdleIncome", {100}, {true}, true, false, 1e9, 1e9, 100, 0},
-        IdleCase{"NoElevatorManagerNoIdleIncome", {100}, {true}, false, true, 1e9, 1e9, 100, 0},
-        IdleCase{"TheElevatorLimitsTheFlow", {100, 150}, {true, true}, true, true, 120, 1e9, 100, 120},
-        IdleCase{"TheRestaurantLimitsItFurther", {100, 150}, {true, true}, true, true, 120, 90, 50, 45},
-        IdleCase{"NoManagedFloorNothingFlows", {100}, {false}, true, true, 1e9, 1e9, 100, 0}),
+        IdleCase{"HalfRoundsToEvenDown",
+                 {100, 150},
+                 {true, true},
+                 true,
+                 true,
+                 1e9,
+                 1e9,
+                 1,
+                 2,
+                 Limit::Kitchens}, // 2.5
+        IdleCase{"HalfRoundsToEvenUp",
+                 {200, 150},
+                 {true, true},
+                 true,
+                 true,
+                 1e9,
+                 1e9,
+                 1,
+                 4,
+                 Limit::Kitchens}, // 3.5
+        IdleCase{"OnlyManagedFloorsCount",
+                 {100, 150},
+                 {true, false},
+                 true,
+                 true,
+                 1e9,
+                 1e9,
+                 100,
+                 100,
+                 Limit::Kitchens},
+        IdleCase{
+            "NoRestaurantManagerNoIdleIncome", {100}, {true}, true, false, 1e9, 1e9, 100, 0, Limit::None},
+        IdleCase{"NoElevatorManagerNoIdleIncome", {100}, {true}, false, true, 1e9, 1e9, 100, 0, Limit::None},
+        IdleCase{"TheElevatorLimitsTheFlow",
+                 {100, 150},
+                 {true, true},
+                 true,
+                 true,
+                 120,
+                 1e9,
+                 100,
+                 120,
+                 Limit::Elevator},
+        IdleCase{"TheRestaurantLimitsItFurther",
+                 {100, 150},
+                 {true, true},
+                 true,
+                 true,
+                 120,
+                 90,
+                 50,
+                 45,
+                 Limit::Restaurant},
+        // Equal parts: raising the kitchens or the cabin alone would not lift the rate.
+        IdleCase{"ATieNamesTheLaterPart",
+                 {60, 60},
+                 {true, true},
+                 true,
+                 true,
+                 120,
+                 120,
+                 100,
+                 120,
+                 Limit::Restaurant},
+        IdleCase{"NoManagedFloorNothingFlows", {100}, {false}, true, true, 1e9, 1e9, 100, 0, Limit::None}),
     [](const ::testing::TestParamInfo<IdleCase>& p) { return p.param.name; });
 
-// ---- opening floors -----------------------------------------------------------------------------
+// A tap on the away rate points at what holds it back, with the building scrolled to it, and the
+// hand goes after a few seconds. The kitchens' hand goes to the managed floor of the lowest level.
+TEST_F(GameManagerScene, TheLimitingStationIsPointedAtAndScrolledTo) {
+    Build([](Database& db) {
+        for (int i = 0; i < 6; ++i) {
+            db.Current().kitchen.push_back(FloorRecord(i));
+            db.Current().kitchen.back().level = i == 4 ? 1 : 20;
+            db.Current().profile.push_back(Manager(Location::Kitchen, i));
+        }
+        db.Current().profile.push_back(Manager(Location::Elevator));
+        db.Current().profile.push_back(Manager(Location::Restaurant));
+    });
+    auto* scroll = engine.Find("UI/Building/Viewport")->GetComponent<platform::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    for (std::size_t i = 0; i < 6; ++i)
+        Floor(i)->kitchenProperties.totalExtraction = 10;
+    Elevator()->elevatorProperties.transportation = 1e9;
+    Restaurant()->restaurantProperties.transportation = 1e9;
+    gm->IdleCashCompute();
+    ASSERT_EQ(gm->idleLimit, Limit::Kitchens);
+    EXPECT_EQ(scroll->offset, 0);
+    gm->PointAtIdleLimit();
+    engine.RunFrame(1.0 / 60);
+    EXPECT_TRUE(Shown("Kitchen_4/LimitHand"));
+    EXPECT_FALSE(Shown("Kitchen_0/LimitHand"));
+    EXPECT_GT(scroll->offset, 0) << "floor 5 lies below the first view";
+    RunSeconds(4.5);
+    EXPECT_FALSE(Shown("Kitchen_4/LimitHand"));
 
-using GameManagerScene = StationScene;
+    // Then the restaurant: the view goes back up to it, and only its hand shows.
+    Restaurant()->restaurantProperties.transportation = 5;
+    gm->IdleCashCompute();
+    ASSERT_EQ(gm->idleLimit, Limit::Restaurant);
+    gm->PointAtIdleLimit();
+    engine.RunFrame(1.0 / 60);
+    EXPECT_TRUE(Shown("Restaurant/LimitHand"));
+    EXPECT_FALSE(Shown("Kitchen_4/LimitHand"));
+    EXPECT_EQ(scroll->offset, 0);
+}
+
+// ---- opening floors -----------------------------------------------------------------------------
 
 TEST_F(GameManagerScene, FloorsOpenInOrderAndEarlierFloorsKeepTheirRecords) {
     Build();
