@@ -76,7 +76,7 @@ void CreditCardUI::_Awake() {
         return field;
     };
     if_cardnumber = make(0, "Card Number", NIFType::CardNumber, kNumberLimit);
-    if_carddate = make(1, "Vaild Thru", NIFType::CreditDate, kDateLimit);
+    if_carddate = make(1, "Valid Thru", NIFType::CreditDate, kDateLimit);
     if_cardcvc = make(2, "CVC", NIFType::CVC, kCvcLimit);
     if_firstname = make(3, "First Name", NIFType::EnName, kNameLimit);
     if_lastname = make(4, "Last Name", NIFType::EnName, kNameLimit);

@@ -150,3 +150,7 @@ int GameUtilities::DateTime::Offline(std::string_view dateTime) {
         return std::numeric_limits<int>::min();
     return static_cast<int>(seconds);
 }
+
+const char* GameUtilities::String::Plural(long long count, const char* one, const char* many) {
+    return count == 1 || count == -1 ? one : many;
+}

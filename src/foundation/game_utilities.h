@@ -47,6 +47,9 @@ struct GameUtilities {
         // label that keeps changing makes no new buffer once it has grown to its longest text.
         static void ToText(platform::Text& label, std::string_view content);
         static void ToText(std::string& labelText, std::string_view content);
+        // The noun for a count: `one` for exactly 1 (and -1), `many` for every other count
+        // ("1 diamond", "0 diamonds", "5 diamonds").
+        static const char* Plural(long long count, const char* one, const char* many);
     };
 
     struct DateTime {

@@ -324,7 +324,8 @@ void BarrierController::UnlockKitchenWithDiamond() {
             manager->UnlockKitchen();
             manager->SetDiamond(-d);
         },
-        "Do you want to unlock kitchen for <color=#00B5FFFF>" + std::to_string(d) + "</color> diamond?");
+        "Do you want to unlock kitchen for <color=#00B5FFFF>" + std::to_string(d) + "</color> " +
+            GameUtilities::String::Plural(d, "diamond", "diamonds") + "?");
 }
 
 void BarrierController::StartProcess() {
@@ -387,7 +388,8 @@ void BarrierController::UnlockBarrierWithDiamond() {
             StopProcessing();
             ProcessDone();
         },
-        "Do you want to remove barrier for <color=#00B5FFFF>" + std::to_string(d) + "</color> diamond?");
+        "Do you want to remove barrier for <color=#00B5FFFF>" + std::to_string(d) + "</color> " +
+            GameUtilities::String::Plural(d, "diamond", "diamonds") + "?");
 }
 
 void BarrierController::ProcessDone() {

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "rewards/shop_manager.h"
 #include "shell/notification.h"
 #include "shell/popup.h"
 #include "shell/sound_manager.h"
@@ -216,8 +217,8 @@ void BoostManager::WatchAdBoost() {
     if (!boostData || !gm || !gm->database)
         return;
     if (!(gm->database->diamond > 49)) {
-        Warn("Not Enough Diamond");
         PlaySound("Notification");
+        OfferDiamonds();
         return;
     }
     auto buy = [this] {
@@ -241,9 +242,27 @@ void BoostManager::WatchAdBoost() {
     if (Notification::instance)
         Notification::instance->Confirm(
             buy, "Do you want to buy x" + std::to_string(configuration->boost.boostIncomeEffective) +
-                     " income for <color=#00B5FFFF>" + std::to_string(kBoostPrice) + "</color> diamond?");
+                     " income for <color=#00B5FFFF>" + std::to_string(kBoostPrice) + "</color> " +
+                     GameUtilities::String::Plural(kBoostPrice, "diamond", "diamonds") + "?");
     else
         buy();
+}
+
+void BoostManager::OfferDiamonds() {
+    // The refusal, with a way to the diamonds: yes closes this screen and opens the shop at them.
+    platform::Ref<BoostManager> self(this);
+    auto toShop = [self] {
+        BoostManager* m = self.get();
+        platform::GameObject* holder = m ? m->engine().Find("UI/ShopPopup") : nullptr;
+        auto* shop = holder ? holder->GetComponent<ShopManager>() : nullptr;
+        if (!m || !shop)
+            return;
+        m->ShowPopup(false);
+        shop->ShowPopup(true);
+        shop->MoveToBoth(holder->Find("Popup/Panel/Diamonds"));
+    };
+    if (Notification::instance)
+        Notification::instance->Confirm(toShop, "Not Enough Diamond\nGet more diamonds in the shop?");
 }
 
 void BoostManager::ShowPopup(bool value) {
@@ -266,6 +285,9 @@ void BoostManager::AdBoostPopupDisplay() {
     };
     fill(nextBoostFill, cfg.boostIncomeDuration + boostData->boostRemaining);
     fill(currentBoostFill, boostData->boostRemaining);
+    GameManager* gm = GameManager::Existing();
+    if (buyFace && gm && gm->database)
+        buyFace->sprite = gm->database->diamond < kBoostPrice ? "button_grey" : "button_green";
 }
 
 platform::Task BoostManager::Boosting() {

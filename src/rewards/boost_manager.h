@@ -50,6 +50,9 @@ public:
     platform::GameObject* boostVFX = nullptr;
     platform::GameObject* targetPopup = nullptr;
     platform::GameObject* enablePanel = nullptr;
+    // The buy button's face: grey while the diamonds do not reach the price (it still answers a
+    // tap, with the way to the shop's diamonds).
+    platform::Image* buyFace = nullptr;
     platform::GameObject* disablePanel = nullptr;
     float waitForSeconds = 1.0f;
 
@@ -66,6 +69,8 @@ public:
     void AddBoostItem(Boost boost);
     // Buys one period of the income boost for kBoostPrice diamonds, after a yes.
     void WatchAdBoost();
+    // "Not Enough Diamond", asking whether to go to the shop's diamonds.
+    void OfferDiamonds();
     void ShowPopup(bool value);
     void AdBoostPopupDisplay();
     void OfflineTimeCalculate();

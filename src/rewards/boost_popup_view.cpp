@@ -96,6 +96,7 @@ BoostManager* BuildBoostPopup(GameObject& canvas) {
     Label(*price, "Value", {46, 0, 80, 38}, std::to_string(BoostManager::kBoostPrice),
           {28, {1, 1, 1, 1}, true, false, TextAlign::Left});
     manager->enablePanel = enable;
+    manager->buyFace = face->GetComponent<Image>();
     GameObject* disable = Node(*panel, "Disable", 0, 446, pw, 170);
     Label(*disable, "Text", {30, 30, pw - 60, 60}, "The boost is full", {30, kInk, true, false});
     disable->SetActive(false);

@@ -197,7 +197,8 @@ void ShopManager::BuyCoin(int index) {
                 shop->Manager()->SetCash(amount); // no coins to fly: the cash still arrives
             PlaySound("Purchased");
         },
-        "Do you want to buy this item or <color=#00B5FFFF>" + std::to_string(price) + "</color> diamond ?");
+        "Do you want to buy this item for <color=#00B5FFFF>" + std::to_string(price) + "</color> " +
+            GameUtilities::String::Plural(price, "diamond", "diamonds") + "?");
 }
 
 void ShopManager::BuyBoost(int index) {
@@ -228,7 +229,8 @@ void ShopManager::BuyBoost(int index) {
             inventory->Add(item);
             PlaySound("Purchased");
         },
-        "Do you want to buy this item for <color=#00B5FFFF>" + std::to_string(price) + "</color> diamond ?");
+        "Do you want to buy this item for <color=#00B5FFFF>" + std::to_string(price) + "</color> " +
+            GameUtilities::String::Plural(price, "diamond", "diamonds") + "?");
 }
 
 void ShopManager::BuyDiamond(int index) {

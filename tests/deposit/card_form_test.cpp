@@ -87,7 +87,7 @@ TEST_F(CardFormTest, OpensFromTheDepositScreenEmptyWithConfirmDisabled) {
     FieldsAreEmpty();
     EXPECT_TRUE(Shown(kForm + "/No_Main/OnConfirm"));
     EXPECT_FALSE(Confirm()->interactable);
-    EXPECT_EQ(Label(kContent + "InputField_Date/Title"), "Vaild Thru");
+    EXPECT_EQ(Label(kContent + "InputField_Date/Title"), "Valid Thru");
     EXPECT_FALSE(Shown(kContent + "InputField_Number/Notice")) << "an empty field shows no notice";
 }
 

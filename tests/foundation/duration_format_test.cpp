@@ -135,3 +135,18 @@ TEST(ClockStyle, FullDateShowsDaysThenTheClock) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts in the game's texts: one is singular, every other count (none, many, a debt) plural.
+TEST(CountNoun, OneIsSingularEveryOtherCountPlural) {
+    const struct {
+        long long count;
+        const char* noun;
+    } cases[] = {{1, "diamond"},   {-1, "diamond"},  {0, "diamonds"},  {2, "diamonds"},
+                 {10, "diamonds"}, {-5, "diamonds"}, {11, "diamonds"}, {21, "diamonds"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(GameUtilities::String::Plural(c.count, "diamond", "diamonds"), c.noun) << c.count;
+}
+
+} // namespace

@@ -155,7 +155,7 @@ TEST_F(BarrierTest, DiamondsEndTheRemovalAtThePriceOfTheMoment) {
     // asks for the price of what is left (600 s).
     EXPECT_EQ(Label(B("Disable/Sign/Process/Finish/Value")), "16");
     ASSERT_TRUE(Tap(B("Disable/Sign/Process/Finish")));
-    EXPECT_EQ(Label(kQuestion), "Do you want to remove barrier for <color=#00B5FFFF>15</color> diamond?");
+    EXPECT_EQ(Label(kQuestion), "Do you want to remove barrier for <color=#00B5FFFF>15</color> diamonds?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Db().diamond, 5);
     EXPECT_EQ(Saved().nextBarrierFloor, 10);
@@ -282,7 +282,7 @@ TEST_F(BarrierTest, DiamondsBuyAFloorOnceThereIsIdleIncome) {
     ASSERT_TRUE(Shown(B("Enable/UnlockDiamond")));
     EXPECT_EQ(Label(B("Enable/UnlockDiamond/Value")), "10");
     ASSERT_TRUE(Tap(B("Enable/UnlockDiamond")));
-    EXPECT_EQ(Label(kQuestion), "Do you want to unlock kitchen for <color=#00B5FFFF>10</color> diamond?");
+    EXPECT_EQ(Label(kQuestion), "Do you want to unlock kitchen for <color=#00B5FFFF>10</color> diamonds?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Floors(), 2);
     EXPECT_EQ(Db().diamond, 2);

@@ -147,7 +147,7 @@ struct BuyCase {
     bool answerYes;
     int diamondsAfter;
     int boostRemainingAfter; // right after the answer
-    const char* warning;
+    const char* warning;     // or, when the diamonds are short, the question that offers the shop
 };
 
 class BuyTest : public BoostTest, public ::testing::WithParamInterface<BuyCase> {};
@@ -158,17 +158,22 @@ TEST_P(BuyTest, APeriodCostsFiftyDiamondsAndStopsAtTheCap) {
     const int before = Saved().boostRemaining;
     ASSERT_TRUE(Tap(kBadge));
     ASSERT_TRUE(Shown(kPopup));
+    // Short of diamonds the button wears the disabled face, and still answers a tap.
+    auto* face = Find(kBuy)->GetComponent<platform::Image>();
+    EXPECT_EQ(face->sprite, c.diamonds < 50 ? "button_grey" : "button_green");
     ASSERT_TRUE(Tap(kBuy));
     if (c.diamonds < 50) {
-        EXPECT_FALSE(Shown(kConfirm)) << "a refusal asks nothing";
+        ASSERT_TRUE(Shown(kConfirm)) << "a refusal offers the shop";
+        EXPECT_EQ(Label("UI/Notification/Confirm/Panel/Text"), c.warning);
+        ASSERT_TRUE(Tap(kNo));
     } else {
         ASSERT_TRUE(Tap(c.answerYes ? kYes : kNo));
+        if (c.warning[0]) {
+            EXPECT_EQ(Label(kWarning), c.warning);
+        }
     }
     EXPECT_EQ(Db().diamond, c.diamondsAfter);
     EXPECT_EQ(Saved().boostRemaining, c.boostRemainingAfter == -1 ? before : c.boostRemainingAfter);
-    if (c.warning[0]) {
-        EXPECT_EQ(Label(kWarning), c.warning);
-    }
     ASSERT_TRUE(Tap(kClose));
     EXPECT_FALSE(Shown(kPopup));
 }
@@ -179,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Boosts, BuyTest,
                              BuyCase{"FromNothing", 50, 0, true, 0, 1799, "success"},
                              BuyCase{"AddsToARunningBoost", 120, 1000, true, 70, 999 + 1800, "success"},
                              BuyCase{"StopsAtTheCap", 50, 13000, true, 0, 14400, "success"},
-                             BuyCase{"FortyNineIsNotEnough", 49, 0, true, 49, -1, "Not Enough Diamond"},
+                             BuyCase{"FortyNineIsNotEnough", 49, 0, true, 49, -1,
+                                     "Not Enough Diamond\nGet more diamonds in the shop?"},
                              BuyCase{"SayingNoChangesNothing", 80, 0, false, 80, -1, ""}),
                          [](const auto& row) { return std::string(row.param.name); });
 

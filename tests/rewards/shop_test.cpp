@@ -131,7 +131,7 @@ TEST_P(InstantCash, ABundlePaysItsValueInUnitsOfInstantCash) {
     EXPECT_EQ(Label(Row("Coins/Bundle_0/Value")), GameUtilities::Currencies::Convert(10 * c.unit));
 
     ASSERT_TRUE(Buy("Coins/Bundle_0"));
-    EXPECT_EQ(Label(kQuestion), "Do you want to buy this item or <color=#00B5FFFF>5</color> diamond ?");
+    EXPECT_EQ(Label(kQuestion), "Do you want to buy this item for <color=#00B5FFFF>5</color> diamonds?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Db().diamond, 35);
     EXPECT_TRUE(HeardNow("Purchased"));
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Shop, DiamondPurchase,
 TEST_F(ShopTest, ABoostItemGoesIntoTheInventoryForItsPrice) {
     Open(30);
     ASSERT_TRUE(Buy("Boosts/Item_2"));
-    EXPECT_EQ(Label(kQuestion), "Do you want to buy this item for <color=#00B5FFFF>15</color> diamond ?");
+    EXPECT_EQ(Label(kQuestion), "Do you want to buy this item for <color=#00B5FFFF>15</color> diamonds?");
     ASSERT_TRUE(Tap(kYes));
     EXPECT_EQ(Db().diamond, 15);
     EXPECT_EQ(Label("UI/TopBar/Diamond/Value"), "15");
