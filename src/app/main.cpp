@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     }
     if (!cl->importSave.empty()) {
         std::string kept;
-        if (std::string problem = ImportSaveFile(*prefs, *backups, configuration->general.dataName,
-                                                 cl->importSave, platform::NowText(), &kept);
+        if (std::string problem =
+                ImportSaveFile(*prefs, *backups, *configuration, cl->importSave, platform::NowText(), &kept);
             !problem.empty())
             return Fail(problem);
         std::printf("kitchen-tower: the save from %s is in place%s\n", cl->importSave.c_str(),

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/bounded_file.h"
 #include "platform/prefs.h"
 #include "state/database_store.h"
+#include "state/outside_save.h"
 
 namespace {
 
@@ -23,26 +25,6 @@ std::string StoreTrouble(platform::PrefsError error) {
         break;
     }
     return "the store cannot be written";
-}
-
-// The whole file, bytes as they are; empty with *error on failure.
-std::optional<std::string> ReadWholeFile(const std::string& file, std::string& error) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) {
-        error = "cannot read " + file + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[65536];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, in))
-        text.append(buf, n);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        error = "cannot read " + file + ": input/output error";
-        return std::nullopt;
-    }
-    return text;
 }
 
 } // namespace
@@ -70,17 +52,19 @@ std::string ExportSaveFile(platform::Prefs& prefs, const std::string& key, const
     return {};
 }
 
-std::string ImportSaveFile(platform::Prefs& prefs, platform::Prefs& backups, const std::string& key,
-                           const std::string& file, const std::string& nowText, std::string* kept) {
+std::string ImportSaveFile(platform::Prefs& prefs, platform::Prefs& backups,
+                           const Configuration& configuration, const std::string& file,
+                           const std::string& nowText, std::string* kept) {
     std::string error;
-    std::optional<std::string> text = ReadWholeFile(file, error);
+    std::optional<std::string> text =
+        platform::ReadBoundedFile(file, kMaxOutsideSaveBytes, kImportDeadlineMs, &error);
     if (!text)
         return error + "; nothing was replaced";
     std::string why;
-    if (!ReadSaveText(*text, &why))
+    if (!ReadOutsideSave(*text, configuration, &why))
         return file + " is not a save the game can use: " + why + "; nothing was replaced";
 
-    DatabaseStore store(prefs, key, &backups);
+    DatabaseStore store(prefs, configuration.general.dataName, &backups);
     const DatabaseStore::Replaced done = store.Replace(*text, nowText);
     if (!done.replaced)
         return "the save was not replaced: " + done.problem + " (" + StoreTrouble(done.error) + ")";

@@ -11,7 +11,7 @@
 #include "shell/shell_ui.h"
 #include "shell/sound_manager.h"
 #include "state/data_manager.h"
-#include "state/database_store.h"
+#include "state/outside_save.h"
 
 const char* const SaveTransfer::kConfirmText =
     "Replace your game with the pasted save? The game you play now is kept as a backup.";
@@ -48,7 +48,7 @@ void SaveTransfer::Paste() {
         Refuse("There is no save to paste: " + why + ".");
         return;
     }
-    if (!ReadSaveText(*text, &why)) {
+    if (!ReadOutsideSave(*text, GameConfiguration(), &why)) {
         Refuse("The clipboard does not hold a save the game can use: " + why + ".");
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "state/database_json.h"
 #include "state/database_store.h"
+#include "state/outside_save.h"
 #include "state/save_writer.h"
 
 namespace {
@@ -155,7 +156,7 @@ bool DataManager::ReplaceSave(const std::string& text, std::string* problem) {
         return false;
     };
     std::string why;
-    std::optional<Database> incoming = ReadSaveText(text, &why);
+    std::optional<Database> incoming = ReadOutsideSave(text, *configuration, &why);
     if (!incoming)
         return refuse(why);
     if (replaced)

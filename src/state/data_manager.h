@@ -48,13 +48,13 @@ public:
     // A save moment that also hands back the save's text, for copying it out: the game as it is
     // now, even when the store cannot take it.
     std::string SaveForCopy();
-    // Makes a save from outside (a pasted text) the game's save: it must read as a stored save
-    // does; the game as it is now is kept as a backup and the new save, stamped now (the time
-    // until now was played in the game it replaces, not spent away), is written once every save
-    // handed to the writer is. True when it is in the store; the record in play stays as it was
-    // and this manager writes nothing more, so the caller builds the game anew over the store.
-    // False, with *problem naming what is wrong, when the text is refused or cannot be stored;
-    // then nothing is replaced.
+    // Makes a save from outside (a pasted text) the game's save: it must pass ReadOutsideSave
+    // (read as a stored save does, at most 4 MiB, only balances and levels the game can reach); the game as
+    // it is now is kept as a backup and the new save, stamped now (the time until now was played in the game
+    // it replaces, not spent away), is written once every save handed to the writer is. True when it is in
+    // the store; the record in play stays as it was and this manager writes nothing more, so the caller
+    // builds the game anew over the store. False, with *problem naming what is wrong, when the text is
+    // refused or cannot be stored; then nothing is replaced.
     bool ReplaceSave(const std::string& text, std::string* problem);
     // True once ReplaceSave has put another save in the store.
     bool Replaced() const { return replaced; }

@@ -1,9 +1,11 @@
 // The save as a file, through the kitchen-tower binary on a real store in a data folder of its
 // own: --export-save writes what the store holds, --import-save takes a file only once it passes
-// the checks of a stored save, keeps the save it replaces as a backup, and refuses a bad file
-// naming the fault, replacing nothing.
+// the checks of a stored save and holds only what a game reaches, keeps the save it replaces as a
+// backup, and refuses a bad file (or a device, a FIFO, a file too large) naming the fault,
+// replacing nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -122,7 +124,19 @@ struct BadFile {
     // The file's text, made from a good save's; none: no file at all.
     std::optional<std::string> (*make)(const std::string& good);
     const char* mentions;
+    // Something other than a file of that text to import, made in the test's folder.
+    fs::path (*other)(const fs::path& dir) = nullptr;
 };
+
+std::optional<std::string> Edited(const std::string& good, const char* pointer, const nlohmann::json& value) {
+    nlohmann::json j = nlohmann::json::parse(good);
+    j[nlohmann::json::json_pointer(pointer)] = value;
+    return j.dump();
+}
+
+std::optional<std::string> Unused(const std::string&) {
+    return std::nullopt;
+}
 
 class ImportRefuses : public SaveFile, public ::testing::WithParamInterface<BadFile> {};
 
@@ -130,8 +144,10 @@ TEST_P(ImportRefuses, NamingTheFaultAndReplacingNothing) {
     PlayOnce();
     const std::string before = Stored(key);
     const std::vector<std::string> backups = Backups();
-    const fs::path file = dir / "bad.json";
-    if (std::optional<std::string> text = GetParam().make(before))
+    fs::path file = dir / "bad.json";
+    if (GetParam().other)
+        file = GetParam().other(dir);
+    else if (std::optional<std::string> text = GetParam().make(before))
         std::ofstream(file, std::ios::binary) << *text;
 
     e2e::GameRun r = Game("--import-save " + file.string());
@@ -143,33 +159,76 @@ TEST_P(ImportRefuses, NamingTheFaultAndReplacingNothing) {
     EXPECT_EQ(Backups(), backups);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportRefuses,
-    ::testing::Values(
-        BadFile{"NotJson", [](const std::string&) -> std::optional<std::string> { return "my save, honest"; },
-                "is not valid JSON: parse error at line 1, column 1"},
-        BadFile{"TrailingText",
-                [](const std::string& good) -> std::optional<std::string> { return good + "\n{}"; },
-                "parse error at line 2, column 1"},
-        BadFile{"FieldOfTheWrongKind",
-                [](const std::string& good) -> std::optional<std::string> {
-                    nlohmann::json j = nlohmann::json::parse(good);
-                    j["restaurant"][0]["elevator"]["cash"] = "plenty";
-                    return j.dump();
-                },
-                "restaurant[0].elevator.cash must be a number, not a text"},
-        BadFile{"NoActiveRestaurant",
-                [](const std::string& good) -> std::optional<std::string> {
-                    nlohmann::json j = nlohmann::json::parse(good);
-                    j["targetRestaurant"] = 4;
-                    return j.dump();
-                },
-                "targetRestaurant 4 names none of its 1 restaurants"},
-        BadFile{"EmptyFile", [](const std::string&) -> std::optional<std::string> { return ""; },
-                "is not valid JSON"},
-        BadFile{"MissingFile", [](const std::string&) -> std::optional<std::string> { return std::nullopt; },
-                "cannot read"}),
-    [](const ::testing::TestParamInfo<BadFile>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ImportRefuses,
+                         ::testing::Values(
+                             BadFile{"NotJson",
+                                     [](const std::string&) -> std::optional<std::string> {
+                                         return "my save, honest";
+                                     },
+                                     "is not valid JSON: parse error at line 1, column 1"},
+                             BadFile{"TrailingText",
+                                     [](const std::string& good) -> std::optional<std::string> {
+                                         return good + "\n{}";
+                                     },
+                                     "parse error at line 2, column 1"},
+                             BadFile{"FieldOfTheWrongKind",
+                                     [](const std::string& good) -> std::optional<std::string> {
+                                         nlohmann::json j = nlohmann::json::parse(good);
+                                         j["restaurant"][0]["elevator"]["cash"] = "plenty";
+                                         return j.dump();
+                                     },
+                                     "restaurant[0].elevator.cash must be a number, not a text"},
+                             BadFile{"NoActiveRestaurant",
+                                     [](const std::string& good) -> std::optional<std::string> {
+                                         nlohmann::json j = nlohmann::json::parse(good);
+                                         j["targetRestaurant"] = 4;
+                                         return j.dump();
+                                     },
+                                     "targetRestaurant 4 names none of its 1 restaurants"},
+                             BadFile{"EmptyFile",
+                                     [](const std::string&) -> std::optional<std::string> { return ""; },
+                                     "is not valid JSON"},
+                             BadFile{"MissingFile",
+                                     [](const std::string&)
+                                         -> std::optional<std::string> { return std::nullopt; },
+                                     "cannot read"},
+                             // Files that never end, or never come: refused before a byte is read, at once.
+                             BadFile{"DevZero", Unused,
+                                     "cannot read /dev/zero: it is a device, not a regular file",
+                                     [](const fs::path&) { return fs::path("/dev/zero"); }},
+                             BadFile{"Fifo", Unused, "it is a FIFO, not a regular file",
+                                     [](const fs::path& dir) {
+                                         const fs::path fifo = dir / "save.fifo";
+                                         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                                         return fifo;
+                                     }},
+                             BadFile{"EightMiB",
+                                     [](const std::string& good)
+                                         -> std::optional<
+                                             std::string> { return good + std::string(8u << 20, ' '); },
+                                     "more than the 4 MiB a save may have"},
+                             // Balances no game reaches.
+                             BadFile{"NegativeDiamonds",
+                                     [](const std::string& g) { return Edited(g, "/diamond", -5); },
+                                     "diamond must be 0 or more, not -5"},
+                             BadFile{"NegativeCash",
+                                     [](const std::string& g) { return Edited(g, "/cash", -1e9); },
+                                     "cash must be 0 or more, not -1e+09"},
+                             BadFile{"CashNotANumber",
+                                     [](const std::string& g) { return Edited(g, "/cash", "NaN"); },
+                                     "cash must be a finite number, not nan"},
+                             BadFile{"NegativePile",
+                                     [](const std::string&
+                                            g) { return Edited(g, "/restaurant/0/elevator/cash", -2.5); },
+                                     "restaurant[0].elevator.cash must be 0 or more, not -2.5"},
+                             BadFile{
+                                 "LevelPastTheCap",
+                                 [](const std::string&
+                                        g) { return Edited(g, "/restaurant/0/restaurant/level", 1000000); },
+                                 "restaurant[0].restaurant.level must be from 1 to "}),
+                         [](const ::testing::TestParamInfo<BadFile>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(SaveFile, ImportIntoAFreshFolderNeedsNoSaveToReplace) {
     PlayOnce();

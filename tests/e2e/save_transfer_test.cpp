@@ -205,7 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                "diamond must be a whole number"},
                       BadPaste{"EmptyClipboard", [](const std::string&) { return std::string(); },
-                               "the clipboard holds no text"}),
+                               "the clipboard holds no text"},
+                      BadPaste{"NegativeDiamonds",
+                               [](const std::string& good) {
+                                   nlohmann::json j = nlohmann::json::parse(good);
+                                   j["diamond"] = -5;
+                                   return j.dump();
+                               },
+                               "diamond must be 0 or more, not -5"},
+                      BadPaste{"EightMiB",
+                               [](const std::string& good) { return good + std::string(8u << 20, ' '); },
+                               "more than the 4 MiB a save may have"}),
     [](const ::testing::TestParamInfo<BadPaste>& row) { return std::string(row.param.name); });
 
 // The round trip as a player plays it in the kitchen-tower binary, on a real store: a game of two
