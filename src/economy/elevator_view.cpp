@@ -113,6 +113,7 @@ void BuildElevator(GameObject& content, GameManager& gm) {
                    {0.6f, {0, 0, 0}, Ease::Linear}};
     twinkle->AddState(std::move(spin));
     twinkle->defaultState = "Twinkle";
+    twinkle->MakeDecorative();
     fx->SetActive(false);
     e->productFX = fx;
 

@@ -65,6 +65,7 @@ platform::GameObject* Tutorial::MakeMarker(platform::GameObject& parent, const c
         {0, back, Ease::InOutSine}, {0.4f, {0, 0, 0}, Ease::InOutSine}, {0.8f, back, Ease::Linear}};
     animator->AddState(std::move(clip));
     animator->defaultState = "Point";
+    animator->MakeDecorative();
     marker->SetActive(false);
     return marker;
 }

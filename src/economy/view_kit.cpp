@@ -84,6 +84,7 @@ ViewKit::LevelButton ViewKit::MakeLevelButton(GameObject& parent, float x, float
         {0, {0, 0, 0}, Ease::OutQuad}, {0.45f, {0, -6, 0}, Ease::InQuad}, {0.9f, {0, 0, 0}, Ease::Linear}};
     animator->AddState(std::move(hop));
     animator->defaultState = "Hop";
+    animator->MakeDecorative();
     arrow->SetActive(false);
     b.arrow = arrow;
     return b;
@@ -117,6 +118,7 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
                   {0.8f, {0.9f, 0.9f, 1}, Ease::Linear}};
     pulse->AddState(std::move(beat));
     pulse->defaultState = "Pulse";
+    pulse->MakeDecorative();
     glow->SetActive(false);
     Figure* figure = MakeFigure(*manned, "Body", "manager", 40, 94, 60, 88);
     // The skill's picture in the corner, the time left of its phase along the bottom.
@@ -140,6 +142,7 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
         {0, {0, 0, 0}, Ease::OutQuad}, {0.45f, {0, -5, 0}, Ease::InQuad}, {0.9f, {0, 0, 0}, Ease::Linear}};
     hop->AddState(std::move(bounce));
     hop->defaultState = "Hop";
+    hop->MakeDecorative();
     activate->SetActive(false);
     slot.emptyManager = empty;
     slot.targetManager = manned;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -243,6 +244,16 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update(float dt) {
+    if (updateRate > 0) {
+        const Engine& e = engine();
+        if (e.SceneLooks() > 0 && seenLook != e.SceneLooks())
+            return; // out of sight: holds
+        unsampled += dt;
+        if (unsampled < 1.0f / updateRate - 1e-5f)
+            return;
+        dt = unsampled;
+        unsampled = 0;
+    }
     for (std::size_t i = 0; i < layers.size(); ++i) {
         Layer& l = layers[i];
         if (l.state < 0 || l.ended)

@@ -42,8 +42,21 @@ struct AnimationClip {
     std::function<void(GameObject&)> onEnd;
 };
 
-class Animator : public Behaviour {
+class Animator final : public Behaviour {
 public:
+    // How many poses a second a decoration needs: a bobbing arrow, a pulsing glow or the
+    // pointing hand reads as smooth at this rate, at a third of the drawing a 60 fps one costs.
+    static constexpr float kDecorativeRate = 20;
+    // Poses a second; 0 (the default, for screen effects such as "Popup") samples every frame.
+    // With a rate the animator is a decoration: it samples at most that often (the time between
+    // is not lost, only the poses), and once the window's painter looks at the scene it holds
+    // still while the painter does not see it (scrolled out of view, under a covering screen:
+    // see Cover), going on where it stopped when seen again.
+    float updateRate = 0;
+    void MakeDecorative(float rate = kDecorativeRate) { updateRate = rate; }
+    // The painter saw the animator's object in this look (see Engine::SceneLooks).
+    void MarkSeen(std::uint64_t look) { seenLook = look; }
+
     // Adds a state named after the clip, on a layer (0 unless told otherwise).
     void AddState(AnimationClip clip, int layer = 0);
     // Setting `trigger` moves the layer of `state` into that state from whatever it plays.
@@ -110,6 +123,8 @@ private:
     float pendingPlayTime = 0;
     std::vector<Layer> layers;
     std::vector<Faded> faded;
+    float unsampled = 0; // time played since the last pose, at a rate
+    std::uint64_t seenLook = 0;
 };
 
 // The popup effect: "Popup" grows the panel from 0.6 to full size with a little overshoot in a

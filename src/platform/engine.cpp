@@ -386,4 +386,10 @@ void Engine::NotifyQuit() {
     ForEachBehaviour([](Behaviour* b) { b->OnApplicationQuit(); });
 }
 
+void Engine::NoteCover(const GameObject* object, bool shown) {
+    std::erase(covers, object);
+    if (shown)
+        covers.push_back(object);
+}
+
 } // namespace platform

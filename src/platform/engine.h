@@ -89,6 +89,9 @@ public:
     std::uint64_t SceneLooks() const { return sceneLooks; }
     void NoteSceneLook() const { ++sceneLooks; }
     bool InFrame() const { return inFrame; }
+    // The objects whose Cover is enabled and active, in the order they were shown (see Cover).
+    const std::vector<const GameObject*>& Covers() const { return covers; }
+    void NoteCover(const GameObject* object, bool shown);
 
     // Application notices.
     void NotifyPause(bool paused);
@@ -171,6 +174,7 @@ private:
     bool inFrame = false;
     bool quitRequested = false;
     mutable std::uint64_t sceneLooks = 0;
+    std::vector<const GameObject*> covers;
 };
 
 } // namespace platform

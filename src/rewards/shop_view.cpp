@@ -7,6 +7,7 @@
 
 #include "economy/game_manager.h"
 #include "platform/animator.h"
+#include "platform/cover.h"
 #include "platform/sprite_canvas.h"
 #include "platform/ui.h"
 #include "rewards/reward_sprites.h"
@@ -120,6 +121,7 @@ ShopManager* BuildShopPopup(GameObject& canvas, GameManager& gm, const ShopProdu
     // As low as it takes for the title to clear the top bar's cash, as the other screens do.
     const float top = std::max((screen.y - kPh) / 2, kCashFigureBottom - kRibbonTop);
     GameObject* panel = Node(*root, "Panel", (screen.x - kPw) / 2, top, kPw, kPh);
+    root->AddComponent<Cover>(); // the shop covers the game
     AddImage(*panel, "panel");
     auto* shop = holder->AddComponent<ShopManager>();
     shop->targetPopup = root;

@@ -79,6 +79,9 @@ platform::GameObject* Panel(platform::GameObject& parent, std::string name, floa
         top = std::max(top, std::min(kCashFigureBottom + rh * 0.42f, s.y - h));
     platform::GameObject* panel = Node(parent, std::move(name), (s.x - w) / 2, top, w, h);
     AddImage(*panel, "panel");
+    // A screen this tall covers the game: what little shows of it beside the panel stays still.
+    if (h >= kCoveringShare * s.y && !parent.GetComponent<platform::Cover>())
+        parent.AddComponent<platform::Cover>();
     if (!title.empty()) {
         platform::GameObject* ribbon = Node(*panel, "Ribbon", (w - rw) / 2, -rh * 0.42f, rw, rh);
         AddImage(*ribbon, "ribbon", kRibbon);

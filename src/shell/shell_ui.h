@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cover.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ui.h"
@@ -47,8 +48,12 @@ platform::GameObject* Backdrop(platform::GameObject& parent, std::string name, f
 // stays below it, since the player weighs a price against what they have.
 inline constexpr float kCashFigureBottom = 72;
 
+// A panel at least this share of its parent's height tall makes a screen that covers the game.
+inline constexpr float kCoveringShare = 0.7f;
+
 // A panel of w by h centred on its parent (moved down by dy), with a title on a ribbon across
-// its top ("Title") when title is not empty.
+// its top ("Title") when title is not empty. A panel of kCoveringShare of the parent's height
+// or more puts a platform::Cover on the parent (the screen's root).
 platform::GameObject* Panel(platform::GameObject& parent, std::string name, float w, float h,
                             std::string_view title, float dy = 0);
 

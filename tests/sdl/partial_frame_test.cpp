@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
+#include "platform/cover.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/sdl/dirty_region.h"
@@ -288,6 +290,136 @@ TEST(PartialFrame, OnlyTheChangedPartIsRepaintedAndAnUnchangedSceneNotAtAll) {
     ASSERT_TRUE(r.partial->RenderChanged(engine, false));
     EXPECT_EQ(r.partial->Drawn().Rects().size(), 2u);
     EXPECT_LT(r.partial->Drawn().Area(), 20 * 30 + 120 * 40);
+}
+
+namespace {
+
+// A hopping arrow: a decoration, at the decorative rate.
+Animator* Hop(GameObject& o) {
+    auto* animator = o.AddComponent<Animator>();
+    AnimationClip hop;
+    hop.name = "Hop";
+    hop.length = 0.9f;
+    hop.loop = true;
+    hop.offset = {{0, {0, 0, 0}, Ease::Linear}, {0.45f, {0, -6, 0}, Ease::Linear}, {0.9f, {0, 0, 0}, Ease::Linear}};
+    animator->AddState(std::move(hop));
+    animator->defaultState = "Hop";
+    animator->MakeDecorative();
+    animator->Play("Hop");
+    return animator;
+}
+
+// A building with a hopping arrow and a box that moves, under a tall screen that covers it.
+struct CoveredBuilding {
+    Renderers r;
+    VirtualClock clock;
+    Engine engine{clock};
+    GameObject* box = nullptr;
+    GameObject* arrow = nullptr;
+    GameObject* popup = nullptr;
+    GameObject* popupArrow = nullptr;
+    Text* title = nullptr;
+    CoveredBuilding() {
+        GameObject* screen = engine.CreateObject("Screen");
+        screen->Place(0, 0, kW, kH);
+        screen->AddComponent<Image>()->color = {0.3f, 0.5f, 0.7f, 1};
+        box = engine.CreateObject("Box", screen);
+        box->Place(4, 200, 30, 30);
+        box->AddComponent<Image>()->color = {1, 0, 0, 1};
+        arrow = engine.CreateObject("Arrow", screen);
+        arrow->Place(290, 300, 20, 20);
+        arrow->AddComponent<Image>()->sprite = "ring";
+        Hop(*arrow);
+        popup = engine.CreateObject("Popup", screen);
+        popup->Place(0, 0, kW, kH);
+        popup->AddComponent<Image>()->color = {0, 0, 0, 0.5f};
+        popup->AddComponent<Cover>();
+        GameObject* panel = engine.CreateObject("Panel", popup);
+        panel->Place(40, 40, kW - 80, kH - 80);
+        panel->AddComponent<Image>()->color = {0.9f, 0.9f, 0.8f, 1};
+        title = engine.CreateObject("Title", panel)->AddComponent<Text>();
+        title->gameObject().Place(10, 10, 200, 40);
+        title->text = "Settings";
+        title->color = {0, 0, 0, 1};
+        popupArrow = engine.CreateObject("Hint", panel);
+        popupArrow->Place(100, 200, 20, 20);
+        popupArrow->AddComponent<Image>()->sprite = "ring";
+        Hop(*popupArrow);
+        popup->SetActive(false);
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            engine.RunFrame(1.0 / 60);
+    }
+};
+
+} // namespace
+
+TEST(PartialFrame, UnderACoveringScreenTheGameIsAStillPictureTakenWhenItOpened) {
+    CoveredBuilding b;
+    ASSERT_TRUE(b.r.partial && b.r.whole);
+    ASSERT_TRUE(b.r.partial->RenderChanged(b.engine, false));
+    b.popup->SetActive(true);
+    b.Step();
+    ASSERT_TRUE(b.r.partial->RenderChanged(b.engine, false));
+    b.r.whole->Render(b.engine);
+    EXPECT_EQ(FirstDifference(*b.r.partial, *b.r.whole), "") << "as it opened";
+
+    // The building's work goes on underneath; nothing of it is drawn, and its decoration holds.
+    const Vec3 held = b.arrow->localPosition;
+    b.box->localPosition.x += 6;
+    b.Step(30);
+    EXPECT_EQ(b.arrow->localPosition.y, held.y);
+    const Vec3 hint = b.popupArrow->localPosition;
+    b.popupArrow->GetComponent<Animator>()->Play("Hop", -1, 0.5f); // over the cover: it moves
+    b.Step(2);
+    EXPECT_NE(b.popupArrow->localPosition.y, hint.y);
+    b.popupArrow->SetActive(false);
+    ASSERT_TRUE(b.r.partial->RenderChanged(b.engine, false)); // the hint went: only there
+    EXPECT_LT(b.r.partial->Drawn().Area(), 40 * 40);
+    b.Step(30);
+    EXPECT_FALSE(b.r.partial->RenderChanged(b.engine, false));
+
+    // What changes on the screen is drawn over the still picture: put back as it was when the
+    // cover opened, the building gives the same pixels as a whole redraw.
+    b.title->text = "Settings!";
+    ASSERT_TRUE(b.r.partial->RenderChanged(b.engine, false));
+    EXPECT_LT(b.r.partial->Drawn().Area(), kW * kH / 4);
+    b.box->localPosition.x -= 6;
+    b.arrow->localPosition = held;
+    b.r.whole->Render(b.engine);
+    EXPECT_EQ(FirstDifference(*b.r.partial, *b.r.whole), "") << "the still picture";
+
+    // Closed, the building is drawn as it is now, and its decoration goes on.
+    b.box->localPosition.x += 6;
+    b.popup->SetActive(false);
+    b.Step();
+    ASSERT_TRUE(b.r.partial->RenderChanged(b.engine, false));
+    b.Step(20);
+    EXPECT_NE(b.arrow->localPosition.y, held.y);
+    b.r.partial->RenderChanged(b.engine, false);
+    b.r.whole->Render(b.engine);
+    EXPECT_EQ(FirstDifference(*b.r.partial, *b.r.whole), "") << "after it closed";
+}
+
+TEST(PartialFrame, ADecorationTakesItsPosesAtItsOwnRateWhateverTheFrameRate) {
+    CoveredBuilding b;
+    float last = b.arrow->localPosition.y;
+    int poses = 0;
+    b.Step();
+    for (int frame = 0; frame < 120; ++frame) { // two seconds at 60 frames a second
+        b.Step();
+        if (b.arrow->localPosition.y != last)
+            ++poses;
+        last = b.arrow->localPosition.y;
+    }
+    EXPECT_GE(poses, 2 * 15);
+    EXPECT_LE(poses, 2 * static_cast<int>(Animator::kDecorativeRate) + 1);
+    // Its clip keeps time all the same: after 0.45 s of frames it is at the top of its hop.
+    Animator* a = b.arrow->GetComponent<Animator>();
+    a->Play("Hop", -1, 0);
+    b.Step(27);
+    EXPECT_NEAR(a->NormalizedTime(), 0.5f, 0.06f);
 }
 
 TEST(DirtyRegion, JoinsWhatIsCloseKeepsWhatIsFarApartAndStaysFew) {

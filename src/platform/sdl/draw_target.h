@@ -13,6 +13,7 @@ class DrawTarget {
 public:
     DrawTarget(SDL_Renderer* renderer, int width, int height);
 
+    const SDL_Rect& Frame() const { return frame; }
     // The painter's clip (null: none). While drawing it is narrowed to the region.
     void SetClip(const SDL_Rect* clip);
     // The part of the frame being repainted (null: all of it). Resets the clip.

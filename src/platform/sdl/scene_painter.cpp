@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/figure.h"
 
@@ -71,6 +72,24 @@ bool OutOfView(const Rect& r, const Rect& view) {
            r.y > view.y + view.h + m;
 }
 
+// True when a is drawn after b (both in the tree): the first ancestors in which their ways
+// down part decide, the later sibling over the earlier; the persistent root after the scene's.
+bool DrawnAfter(const Engine& engine, const GameObject& a, const GameObject& b) {
+    std::vector<const GameObject*> pa, pb;
+    for (const GameObject* o = &a; o; o = o->Parent())
+        pa.push_back(o);
+    for (const GameObject* o = &b; o; o = o->Parent())
+        pb.push_back(o);
+    auto ia = pa.rbegin(), ib = pb.rbegin();
+    if (*ia != *ib) // different roots: the scene's comes first
+        return *ia == &engine.PersistentRoot();
+    while (ia + 1 != pa.rend() && ib + 1 != pb.rend() && *(ia + 1) == *(ib + 1))
+        ++ia, ++ib;
+    if (ia + 1 == pa.rend() || ib + 1 == pb.rend())
+        return ib + 1 == pb.rend() && ia + 1 != pa.rend(); // a lies inside b: drawn after it
+    return (*(ia + 1))->GetSiblingIndex() > (*(ib + 1))->GetSiblingIndex();
+}
+
 // A hash of the bytes of what the painter reads, eight at a time (a look digests every object on
 // screen each turn, so a byte at a time showed in an idle window's CPU).
 struct Digest {
@@ -130,39 +149,89 @@ bool ScenePainter::Init(std::string* error) {
 }
 
 void ScenePainter::Paint(const Engine& engine, Color clearColor) {
-    PaintPass(engine, clearColor, nullptr);
+    PaintPass(engine, clearColor, nullptr, Part::All);
     sprites.EndFrame();
     text.EndFrame();
+    // The frame no longer holds what the looks saw: the next look starts afresh.
+    lookedOnce = false;
 }
 
 void ScenePainter::PaintRegion(const Engine& engine, Color clearColor, const DirtyRegion& region) {
+    if (cover && underStale)
+        PaintUnder(engine, clearColor);
     for (const SDL_Rect& r : region.Rects())
-        PaintPass(engine, clearColor, &r);
+        PaintPass(engine, clearColor, &r, cover ? Part::Above : Part::All);
     target.SetRegion(nullptr);
     sprites.EndFrame();
     text.EndFrame();
 }
 
-void ScenePainter::PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region) {
+void ScenePainter::PaintUnder(const Engine& engine, Color clearColor) {
+    const SDL_Rect& frame = target.Frame();
+    if (!under) {
+        under.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET, frame.w,
+                                      frame.h));
+        if (under)
+            SDL_SetTextureBlendMode(under.get(), SDL_BLENDMODE_NONE);
+    }
+    if (!under || SDL_SetRenderTarget(renderer, under.get()) != 0) {
+        cover = nullptr; // no still picture: everything is drawn as usual
+        return;
+    }
+    PaintPass(engine, clearColor, nullptr, Part::Under);
+    SDL_SetRenderTarget(renderer, nullptr);
+    target.SetRegion(nullptr);
+    underStale = false;
+}
+
+void ScenePainter::PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region, Part which) {
     now = engine.clock().RealtimeSinceStartup();
     textScale = engine.textScale;
+    part = which;
+    beforeCover = which != Part::All;
     paintRegion = region;
     paintCursor = 0;
     target.SetRegion(region);
     currentClip.reset();
-    SDL_Color c = ToSdl(clearColor);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-    if (region)
-        target.Fill(*region);
-    else
-        SDL_RenderClear(renderer);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (which == Part::Above) {
+        // What lies under the cover, as it was when the cover opened.
+        const SDL_Rect all = target.Frame();
+        target.Copy(under.get(), region ? region : &all, region ? *region : all);
+    } else {
+        SDL_Color c = ToSdl(clearColor);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+        if (region)
+            target.Fill(*region);
+        else
+            SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
     for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
         for (std::size_t i = 0; i < root->ChildCount(); ++i)
             Visit(root->Child(i), std::nullopt);
     SetClip(std::nullopt);
     paintRegion = nullptr;
+    part = Part::All;
+    beforeCover = false;
+}
+
+bool ScenePainter::HoldsCover(const GameObject* o) const {
+    return std::find(coverPath.begin(), coverPath.end(), o) != coverPath.end();
+}
+
+bool ScenePainter::SkippedUnderCover(const GameObject* o, bool& isUnder) {
+    isUnder = false;
+    if (!beforeCover)
+        return part == Part::Under; // the still picture ends where the cover begins
+    if (o == cover) {
+        beforeCover = false;
+        return part == Part::Under;
+    }
+    isUnder = true;
+    if (HoldsCover(o))
+        return false;
+    return part != Part::Under;
 }
 
 void ScenePainter::SetClip(const std::optional<Rect>& clip) {
@@ -186,10 +255,22 @@ void ScenePainter::Look(const Engine& engine, Color clearColor, DirtyRegion& cha
     d.Add(clearColor);
     d.Add(textScale);
     d.Add(sprites.RegistryVersion());
-    if (!lookedOnce || d.h != frameDigest) {
+    // The covering screen is the one drawn last of those shown.
+    const GameObject* covering = nullptr;
+    for (const GameObject* c : engine.Covers())
+        if (c->ActiveInHierarchy() && (!covering || DrawnAfter(engine, *c, *covering)))
+            covering = c;
+    if (!lookedOnce || d.h != frameDigest || covering != cover) {
         seen.clear(); // every object is new to this look
         changed.AddAll();
+        underStale = true;
     }
+    cover = covering;
+    coverPath.clear();
+    for (const GameObject* o = cover; o; o = o->Parent())
+        coverPath.push_back(o);
+    beforeCover = cover != nullptr;
+    part = Part::Above;
     frameDigest = d.h;
     lookedOnce = true;
     seeing.clear();
@@ -204,6 +285,8 @@ void ScenePainter::Look(const Engine& engine, Color clearColor, DirtyRegion& cha
             LookAt(root->Child(i), std::nullopt, top, changed);
     }
     SetClip(std::nullopt);
+    beforeCover = false;
+    part = Part::All;
     // What is no longer drawn leaves its place to what lies under it.
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (!seenAgain[i])
@@ -244,8 +327,19 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
     const Rect rect = at.RectOf(*o);
     if (clip && OutOfView(rect, *clip))
         return;
+    bool isUnder = false;
+    if (SkippedUnderCover(o, isUnder))
+        return;
+    if (isUnder) {
+        // Holds the cover: only what it holds is looked at.
+        for (std::size_t i = 0; i < o->ChildCount(); ++i)
+            LookAt(o->Child(i), clip, at, changed);
+        return;
+    }
     if (Figure* figure = o->GetComponent<Figure>())
         figure->MarkSeen(look); // before its Body below is read
+    if (Animator* animator = o->GetComponent<Animator>())
+        animator->MarkSeen(look);
     Digest d;
     d.Add(o);
     d.Add(previous); // its place in the drawing order
@@ -328,8 +422,11 @@ void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
         return;
     if (clip && OutOfView(o->WorldRect(), *clip))
         return;
-    bool draw = true;
-    if (paintRegion) {
+    bool isUnder = false;
+    if (SkippedUnderCover(o, isUnder))
+        return;
+    bool draw = !(isUnder && part == Part::Above); // what holds the cover is in the still picture
+    if (paintRegion && draw) {
         // Repainting a part: only what the last look saw drawn there (anything it did not see is
         // drawn, and clipped away where it does not show).
         if (paintCursor < seen.size() && seen[paintCursor].object == o)

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -81,7 +82,17 @@ private:
     std::vector<TextRun> LabelRuns(const GameObject& o, const Text& label);
     void DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox);
     void SetClip(const std::optional<Rect>& clip);
-    void PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region);
+    // Which objects a pass over the tree draws: all of them, only those under the cover (for
+    // its still picture), or only the cover and what comes after it.
+    enum class Part : std::uint8_t { All, Under, Above };
+    void PaintPass(const Engine& engine, Color clearColor, const SDL_Rect* region, Part part);
+    // The still picture of what lies under the cover, taken anew.
+    void PaintUnder(const Engine& engine, Color clearColor);
+    // Before the cover in the drawing order, o is under it. Objects that hold the cover are
+    // passed through (their own pixels are under it); anything else under it is skipped with
+    // everything it holds. True when o is to be skipped.
+    bool SkippedUnderCover(const GameObject* o, bool& under);
+    bool HoldsCover(const GameObject* o) const;
 
     SDL_Renderer* renderer;
     DrawTarget target;
@@ -104,6 +115,19 @@ private:
     // While PaintRegion runs: the record of the object Visit is at, and the part repainted.
     std::size_t paintCursor = 0;
     const SDL_Rect* paintRegion = nullptr;
+
+    // The screen covering the game at the last look (null: none), the objects from the root down
+    // to it, and the still picture of what lies under it.
+    const GameObject* cover = nullptr;
+    std::vector<const GameObject*> coverPath;
+    struct FreeTexture {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    std::unique_ptr<SDL_Texture, FreeTexture> under;
+    bool underStale = true;
+    // While a pass or a look runs: the cover is still ahead.
+    bool beforeCover = false;
+    Part part = Part::All;
 };
 
 } // namespace platform

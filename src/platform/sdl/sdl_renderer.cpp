@@ -61,8 +61,8 @@ bool SdlRenderer::RenderChanged(const Engine& engine, bool force) {
     }
     const double whole = static_cast<double>(width) * static_cast<double>(height);
     if (static_cast<double>(changed.Area()) > kWholeFrameShare * whole) {
-        Render(engine);
-        return true;
+        changed.Clear();
+        changed.AddAll();
     }
     painter->PaintRegion(engine, clearColor, changed);
     SDL_RenderFlush(renderer);
