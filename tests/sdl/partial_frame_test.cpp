@@ -301,7 +301,8 @@ Animator* Hop(GameObject& o) {
     hop.name = "Hop";
     hop.length = 0.9f;
     hop.loop = true;
-    hop.offset = {{0, {0, 0, 0}, Ease::Linear}, {0.45f, {0, -6, 0}, Ease::Linear}, {0.9f, {0, 0, 0}, Ease::Linear}};
+    hop.offset = {
+        {0, {0, 0, 0}, Ease::Linear}, {0.45f, {0, -6, 0}, Ease::Linear}, {0.9f, {0, 0, 0}, Ease::Linear}};
     animator->AddState(std::move(hop));
     animator->defaultState = "Hop";
     animator->MakeDecorative();
