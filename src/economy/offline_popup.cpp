@@ -20,7 +20,7 @@ void OfflinePopup::Show() {
     int away = GameUtilities::DateTime::Offline(restaurant.dateTime);
     if (away < 0) {
         // A clock set back is no time away; it must not take cash from the player either.
-        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(away));
+        DataManager::Instance()->NoteStampAhead();
         return;
     }
     if (away == 0)

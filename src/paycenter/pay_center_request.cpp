@@ -117,12 +117,10 @@ void PayCenterRequest::GenSignature() {
     if (const FunctionDefine* settings = FunctionDefine::Instance)
         text += settings->payCenterAppSecret;
     signature = Digest::GetMD5x2(text);
-    // The digest only: the signed text ends in the secret.
-    if (carriesCardData)
-        DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End +
-                      " wait=" + _waitName);
-    else
-        DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End + signature);
+    // Neither the signed text (it ends in the secret) nor its digest: the digest covers the secret
+    // too, and with the request's own fields it is all a replay or a guess at the secret needs.
+    DebugLog::Log(DebugLog::Deposit + "【PayCenterRequest " + api + "】" + DebugLog::End +
+                  " wait=" + _waitName);
 }
 
 void PayCenterRequest::SetFormFields(platform::HttpRequest& outgoing) {

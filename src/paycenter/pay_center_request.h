@@ -59,10 +59,6 @@ public:
     platform::ObjectRef waitParent;
     platform::ObjectRef waitParentEx;
     std::string waitDesc;
-    // Set on requests that carry a card's number, CVC or expiry. Their log line names the path
-    // and the wait name only: a digest over the card's details and the secret shipped with the
-    // app could be searched back to the card.
-    bool carriesCardData = false;
 
     static inline std::string timezone;
 

@@ -13,7 +13,6 @@ LaunchPaypalRequest::LaunchPaypalRequest(delegate_OnResult callback) : PayCenter
 LaunchCreditCardRequest::LaunchCreditCardRequest(delegate_OnResult callback)
     : PayCenterRequest(std::move(callback)) {
     api = "payments/credit_card";
-    carriesCardData = true;
     repeat = 5;
     repeatSpace = 1.0f;
 }

@@ -21,9 +21,15 @@ LocalDateTime ToLocal(double unixTime) {
     std::time_t t = static_cast<std::time_t>(CalendarSeconds(unixTime));
     std::tm tm{};
     localtime_r(&t, &tm);
-    return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                         tm.tm_hour,        tm.tm_min,     tm.tm_sec,
-                         tm.tm_wday,        tm.tm_yday,    static_cast<int>(tm.tm_gmtoff)};
+    const int offset = static_cast<int>(tm.tm_gmtoff);
+    const int year = tm.tm_year + 1900;
+    // East of UTC the last hours of 9999 are already 10000, west of it the first of 0001 are 0000.
+    if (year > 9999)
+        return LocalDateTime{9999, 12, 31, 23, 59, 59, 5, 364, offset}; // a Friday
+    if (year < 1)
+        return LocalDateTime{1, 1, 1, 0, 0, 0, 1, 0, offset}; // a Monday
+    return LocalDateTime{year,      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                         tm.tm_sec, tm.tm_wday,    tm.tm_yday, offset};
 }
 
 double FromLocal(const LocalDateTime& t) {

@@ -16,10 +16,12 @@ struct LocalDateTime {
     int utcOffset = 0; // seconds east of UTC in force at that moment
 };
 
-// The span of seconds the calendar texts can show in any time zone: 0001-01-02 to 9999-12-30 UTC,
-// a day inside the four-digit years at either end.
-inline constexpr double kEarliestCalendarSecond = -62135510400.0;
-inline constexpr double kLatestCalendarSecond = 253402214399.0;
+// The span of seconds of the four-digit years: 0001-01-01 00:00:00 to 9999-12-31 23:59:59 UTC.
+// In local time a moment near either end may fall outside those years; ToLocal then gives the
+// first or last second of them (0001-01-01 00:00:00, 9999-12-31 23:59:59), so a text always
+// has four-digit years and shows every date of them.
+inline constexpr double kEarliestCalendarSecond = -62135596800.0;
+inline constexpr double kLatestCalendarSecond = 253402300799.0;
 // Whole seconds inside that span: NaN counts as 1970, anything beyond an end (the infinities
 // included) as that end. Every conversion to calendar fields goes through it, since a cast of a
 // number outside time_t's range is undefined.

@@ -187,7 +187,7 @@ void BarrierController::OfflineTimeCalculate() {
         return;
     int elapsed = GameUtilities::DateTime::Offline(Db().Current().dateTime);
     if (elapsed < 0) {
-        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(elapsed));
+        DataManager::Instance()->NoteStampAhead();
         elapsed = 0;
     }
     barrierData->unlockRemaining = std::max(0, barrierData->unlockRemaining - elapsed);

@@ -113,7 +113,7 @@ void BoostManager::OfflineTimeCalculate() {
     if (elapsed < 0) {
         // The clock was set back: no time passed as far as the timers are concerned (they would
         // otherwise grow).
-        DataManager::Instance()->NoteStampAhead(-static_cast<long long>(elapsed));
+        DataManager::Instance()->NoteStampAhead();
         elapsed = 0;
     }
     boostData->boostRemaining = std::max(0, boostData->boostRemaining - elapsed);

@@ -1,9 +1,11 @@
 #include "state/data_manager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "foundation/random_center.h"
+#include "platform/clock.h"
 #include "platform/datetime.h"
 #include "platform/log.h"
 #include "platform/services.h"
@@ -83,7 +85,7 @@ void DataManager::LoadDatabase() {
     writer = std::make_unique<SaveWriter>(*prefs, config.general.dataName, services.backups);
 }
 
-void DataManager::NoteStampAhead(long long seconds) {
+void DataManager::NoteStampAhead() {
     if (database.restaurant.empty() || database.targetRestaurant < 0 ||
         static_cast<std::size_t>(database.targetRestaurant) >= database.restaurant.size())
         return;
@@ -91,8 +93,11 @@ void DataManager::NoteStampAhead(long long seconds) {
     if (stamp == loggedAheadStamp)
         return;
     loggedAheadStamp = stamp;
+    const double now = platform::ActiveClock().UnixTime();
+    const double ahead = platform::ParseDateTime(stamp).value_or(now) - now;
     platform::LogLine(platform::LogLevel::Warning,
-                      "The save's time stamp " + stamp + " lies " + std::to_string(seconds) +
+                      "The save's time stamp " + stamp + " lies " +
+                          std::to_string(static_cast<long long>(std::floor(ahead))) +
                           " s ahead of the clock (the clock went back): no time away is counted, and "
                           "the next save stamps the time now");
 }

@@ -84,10 +84,12 @@ public:
     // What the save notice shows for as long as something is wrong; empty while all is well.
     std::string SaveProblemText() const;
 
-    // The save's stamp lies `seconds` ahead of the clock (the clock was set back, or the save came
-    // from a faster clock): no time away is counted, and the next save moment stamps the time now,
-    // so offline pay starts again from there. Logged once for a stamp, however many timers ask.
-    void NoteStampAhead(long long seconds);
+    // The save's stamp lies ahead of the clock (the clock was set back, or the save came from a
+    // faster clock): no time away is counted, and the next save moment stamps the time now, so
+    // offline pay starts again from there. Logged once for a stamp, however many timers ask, with
+    // how far ahead it lies measured from the stamp itself (the timers' own figure stops at what
+    // an int holds, some 68 years).
+    void NoteStampAhead();
 
     void Awake() override;
     void Update(float dt) override;

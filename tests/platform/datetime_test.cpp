@@ -3,6 +3,7 @@
 // still read as local time.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -90,6 +91,63 @@ TEST(StampOffset, AnOffsetNamesTheSameMomentWhateverTheZoneReadingIt) {
               platform::ParseDateTime("2026-05-10 12:00:00 +0000"));
     EXPECT_EQ(platform::ParseDateTime("2026-05-11 01:45:00 +1345"), 1778414400.0);
     EXPECT_EQ(platform::ParseDateTime("2026-05-10 12:00:00 +0000"), 1778414400.0);
+}
+
+// The last day of the four-digit years shows as it is in every zone; the moments of the year
+// 10000 that zones east of UTC already see show as its last second, never as year 0000.
+struct EndOfTime {
+    const char* zone;
+    double unixTime;
+    const char* text;
+};
+
+class LastDay : public testing::TestWithParam<EndOfTime> {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        saved = tz ? std::optional<std::string>(tz) : std::nullopt;
+        setenv("TZ", GetParam().zone, 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (saved)
+            setenv("TZ", saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_P(LastDay, IsShownAsItIs) {
+    EXPECT_EQ(platform::FormatDateTime(GetParam().unixTime), GetParam().text);
+}
+
+constexpr double kLastUtcSecond = 253402300799.0; // 9999-12-31 23:59:59 UTC
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, LastDay,
+    testing::Values(EndOfTime{"UTC", kLastUtcSecond, "9999-12-31 23:59:59 +0000"},
+                    EndOfTime{"UTC", kLastUtcSecond - 86400 * 0.5, "9999-12-31 11:59:59 +0000"},
+                    EndOfTime{"UTC", 1e300, "9999-12-31 23:59:59 +0000"},
+                    EndOfTime{"UTC", -1e300, "0001-01-01 00:00:00 +0000"},
+                    EndOfTime{"Etc/GMT+11", kLastUtcSecond, "9999-12-31 12:59:59 -1100"},
+                    EndOfTime{"Europe/Berlin", kLastUtcSecond - 3600, "9999-12-31 23:59:59 +0100"},
+                    EndOfTime{"Europe/Berlin", kLastUtcSecond, "9999-12-31 23:59:59 +0100"},
+                    EndOfTime{"Pacific/Kiritimati", kLastUtcSecond - 14 * 3600, "9999-12-31 23:59:59 +1400"},
+                    EndOfTime{"Pacific/Kiritimati", kLastUtcSecond - 24 * 3600, "9999-12-31 13:59:59 +1400"}),
+    [](const testing::TestParamInfo<EndOfTime>& info) {
+        std::string name = std::string(info.param.zone) + "_" + std::to_string(info.index);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+// The stamp of that last second reads back as the moment it names.
+TEST(StampOffset, TheLastSecondReadsBack) {
+    EXPECT_EQ(platform::ParseDateTime("9999-12-31 23:59:59 +0000"), kLastUtcSecond);
+    EXPECT_EQ(platform::ParseDateTime("9999-12-31 12:59:59 -1100"), kLastUtcSecond);
 }
 
 } // namespace

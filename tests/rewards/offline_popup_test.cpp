@@ -176,7 +176,7 @@ TEST_F(OfflineTest, TheClockSetBackOnResumePaysNothing) {
 }
 
 // A stamp further ahead than an int of seconds can say (a century here) counts as the farthest
-// time back; the three places that report it must not negate that farthest int.
+// time back; the log still says how far ahead it is.
 TEST_F(OfflineTest, AStampACenturyAheadIsTheClockSetBackAsFarAsItGoes) {
     Database save = NewGame();
     save.Current().idleCash = 10;
@@ -188,8 +188,9 @@ TEST_F(OfflineTest, AStampACenturyAheadIsTheClockSetBackAsFarAsItGoes) {
     StartGame(save, -100 * 365.25 * 86400);
     EXPECT_FALSE(Shown(kPopup));
     EXPECT_EQ(Screen().offlineCashGain, 0);
-    // Offline pay, boosts and barrier all read the stamp; it is said once, without overflow.
-    EXPECT_TRUE(Logged("lies 2147483648 s ahead of the clock (the clock went back)"));
+    // Offline pay, boosts and barrier all read the stamp; it is said once, with how far ahead it
+    // really lies, not the farthest an int says.
+    EXPECT_TRUE(Logged("lies 3155760000 s ahead of the clock (the clock went back)"));
     EXPECT_GT(Db().Current().boost.boostRemaining, 90) << "charged for time that did not pass";
 }
 
