@@ -47,7 +47,8 @@ TEST_F(PayCenterRequestTest, SignatureIsTheMd5OfBase64PairsAndTheSecret) {
     // md5("YXBwX2tleQ==Sw==&bm9uY2U=Tg==&test-secret-0123")
     EXPECT_EQ(r->signature, "bffc6c109fdd0067b3e700bfb92b40e9");
     EXPECT_EQ(r->Params[0].key, "app_key") << "signing sorts the list";
-    EXPECT_TRUE(LoggedContaining(platform::LogLevel::Plain, "<color=purple>【PayCenterRequest x/y】</color>"));
+    EXPECT_TRUE(
+        LoggedContaining(platform::LogLevel::Plain, "<color=purple>【PayCenterRequest x/y】</color>"));
     // Neither the secret nor the digest over it.
     for (const std::string& line : Lines()) {
         EXPECT_EQ(line.find("test-secret-0123"), std::string::npos) << line;
