@@ -64,7 +64,7 @@ void BM_FrameCheckoutOpen(benchmark::State& state) {
     Checkout c(true);
     for (auto _ : state)
         c.engine.RunFrame(1.0 / 60);
-    state.counters["still_open"] = c.screen->buyStatus == 0 ? 1 : 0;
+    state.counters["still_open"] = c.screen->CheckedURL() ? 0 : 1;
 }
 BENCHMARK(BM_FrameCheckoutOpen);
 

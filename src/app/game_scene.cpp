@@ -4,7 +4,7 @@
 #include "app/main_screen.h"
 #include "deposit/credit_card_ui.h"
 #include "deposit/deposit_info_ui.h"
-#include "deposit/purchase_recovery.h"
+#include "deposit/purchase_notices.h"
 #include "deposit/waitting_ui.h"
 #include "deposit/web_view_canvas.h"
 #include "economy/building_view.h"
@@ -17,6 +17,7 @@
 #include "paycenter/pay_center_http_manager.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "purchase/purchases.h"
 #include "rewards/free_diamond_view.h"
 #include "rewards/reward_scene.h"
 #include "shell/large_text_setting.h"
@@ -62,8 +63,9 @@ void BuildGameScene(Engine& engine, GameObject& root) {
         engine.CreateObject("HttpManager", &root)->AddComponent<NetWork::HttpManager>();
     if (!NetWorkPayC::PayCenterHttpManager::Instance)
         engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
-    // Settles a purchase the last run left in flight.
-    BuildPurchaseRecovery(root);
+    // Every real-money order of the run; it settles at once what the last run left unsettled.
+    BuildPurchases(root);
+    BuildPurchaseNotices(root);
 
     GameObject* canvas = BuildCanvas(engine, root);
     auto* bg = canvas->AddComponent<Image>();

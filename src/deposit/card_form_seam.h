@@ -11,6 +11,4 @@ struct Commodity;
 struct CardFormSeam {
     // Opens the card form with the pack (CreditCardUI::Show).
     static inline std::function<void(const NetWork::Commodity&)> Show;
-    // Hides the card form after its checkout was paid (CreditCardUI::CloseUI).
-    static inline std::function<void()> CloseUI;
 };

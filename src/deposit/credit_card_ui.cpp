@@ -5,7 +5,6 @@
 #include "deposit/card_form_seam.h"
 #include "deposit/deposit_info_ui.h"
 #include "deposit/notice_input_field.h"
-#include "deposit/purchase_ledger.h"
 #include "deposit/web_view_canvas.h"
 #include "foundation/crypto/order_id.h"
 #include "foundation/debug_log.h"
@@ -13,6 +12,7 @@
 #include "paycenter/pay_center_requests.h"
 #include "platform/browser.h"
 #include "platform/tween.h"
+#include "purchase/purchases.h"
 #include "shell/notification.h"
 #include "shell/popup.h"
 #include "state/data_manager.h"
@@ -39,22 +39,17 @@ platform::Button* ButtonAt(platform::GameObject& root, const char* path) {
     return o ? o->GetComponent<platform::Button>() : nullptr;
 }
 
-std::string LedgerKey(const std::string& order_no) {
-    return PurchaseLedger::Key(PurchaseLedger::Backend::PayCenter, order_no);
-}
-
-// An order the centre made is noted before it is queried, so a paid one the app dies on is still
-// credited at the next start.
-void NoteOrder(const NetWork::DepositChargeData& charge, const std::string& order_no) {
-    if (order_no.empty())
-        return;
-    PurchaseLedger::Order order;
-    order.backend = PurchaseLedger::Backend::PayCenter;
+// An order the centre made is handed to the purchase model before anything else happens to it,
+// so a paid one the app dies on is still credited at the next start. Its key; "" without a
+// number.
+std::string NoteOrder(const NetWork::DepositChargeData& charge, const std::string& order_no) {
+    Purchases* purchases = Purchases::Instance;
+    if (order_no.empty() || !purchases)
+        return {};
+    Purchase order = Purchase::Of(CreditCardUI::commodity, OrderBackend::PayCenter, PayChannel::Card);
     order.order_id = charge.app_order_id;
     order.order_no = order_no;
-    order.pack = CreditCardUI::commodity.posision;
-    order.commodity = CreditCardUI::commodity;
-    PurchaseLedger().BeginOrder(order);
+    return purchases->Begin(order);
 }
 
 } // namespace
@@ -123,17 +118,19 @@ void CreditCardUI::_Awake() {
         if (CreditCardUI* ui = Instance)
             ui->Show(pack);
     };
-    CardFormSeam::CloseUI = [] {
-        if (CreditCardUI* ui = Instance)
-            ui->CloseUI();
-    };
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onChanged.Subscribe(this, [self](const Purchase& p) {
+            if (CreditCardUI* ui = self.get())
+                ui->ConfirmResult_PayC(p);
+        });
     root.SetActive(false);
 }
 
 void CreditCardUI::OnDestroy() {
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onChanged.UnsubscribeAll(this);
     if (Instance == this) {
         CardFormSeam::Show = nullptr;
-        CardFormSeam::CloseUI = nullptr;
     }
     InstanceMonoBase<CreditCardUI>::OnDestroy();
 }
@@ -305,8 +302,14 @@ void CreditCardUI::OnSelectChargeStep_PayC(const NetWork::DepositChargeData& cha
         return;
     const NetWorkPayC::LaunchCreditCardResponse::Data& data = launchCreditCardPayResponse->data;
     if (data.step == "wait_form") {
-        Warn(kFailed);
-        ReportFailure(-1, "OnSelectChargeStep_PayC wait_form");
+        // The centre wants a further form this game does not show: the charge cannot go on.
+        const std::string key = NoteOrder(charge, data.order_no);
+        if (Purchases* purchases = Purchases::Instance; purchases && !key.empty()) {
+            purchases->Fail(key, "the card asks for a further step");
+        } else {
+            Warn(kFailed);
+            ReportFailure(-1, "OnSelectChargeStep_PayC wait_form");
+        }
     } else if (data.step == "webview") {
         WebViewParams params;
         params.order_no = data.order_no;
@@ -324,6 +327,7 @@ void CreditCardUI::OnSelectChargeStep_PayC(const NetWork::DepositChargeData& cha
         }
         params.deposite_type = "credit_card";
         params.currency = charge.currency;
+        params.purchase = NoteOrder(charge, data.order_no);
         if (WebViewCanvas* canvas = WebViewCanvas::Instance)
             canvas->Show(commodity, params);
         else
@@ -332,7 +336,8 @@ void CreditCardUI::OnSelectChargeStep_PayC(const NetWork::DepositChargeData& cha
         NoteOrder(charge, data.order_no);
         ConfirmCommit_PayC(data.order_no);
     } else if (data.step == "browser") {
-        NoteOrder(charge, data.order_no);
+        if (Purchases* purchases = Purchases::Instance)
+            purchases->AwaitReturn(NoteOrder(charge, data.order_no));
         IsBrowserMode = true;
         platform::OpenUrl(data.url);
     }
@@ -351,56 +356,23 @@ void CreditCardUI::ConfirmCommit_PayC(const std::string& order_no) {
         Warn(kFailed);
         return;
     }
-    const platform::Ref<CreditCardUI> self(this);
-    auto request =
-        std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [self, order_no](const std::string& text) {
-            if (CreditCardUI* ui = self.get())
-                ui->QueryAnswer(order_no, text);
-        });
-    request->waitName(kWaitName);
-    request->waitParent = &gameObject();
-    request->Get();
+    SettlementCall call;
+    call.waitName = kWaitName;
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->Settle(Purchase::Key(OrderBackend::PayCenter, order_no), call);
 }
 
-void CreditCardUI::QueryAnswer(const std::string& order_no, const std::string& text) {
-    NetWorkPayC::QueryOrderResponse answer;
-    try {
-        answer = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-    } catch (const std::exception& e) {
-        DebugLog::LogWarning(DebugLog::DepositWarning + "ConfirmCommit_PayC: unreadable answer (" + e.what() +
-                             ")" + DebugLog::End);
-    }
-    if (answer.IsFailed()) {
-        Warn(kFailed);
-        Fail(answer.error ? answer.error->error_code : -1,
-             answer.error ? answer.error->error_msg : std::string());
+void CreditCardUI::ConfirmResult_PayC(const Purchase& purchase) {
+    if (purchase.channel != PayChannel::Card)
         return;
-    }
-    ConfirmResult_PayC(order_no, answer);
-}
-
-void CreditCardUI::ConfirmResult_PayC(const std::string& order_no,
-                                      const NetWorkPayC::QueryOrderResponse& response) {
-    if (response.data.IsPaid()) {
+    if (purchase.state == PurchaseState::Credited) {
         backShowUI.clear();
-        // Once per order, however many answers say it is paid; the save is written at once.
-        CreditPaidOrder(LedgerKey(order_no), commodity);
-        ClosePanel();
-        return;
+        if (gameObject().ActiveSelf())
+            ClosePanel();
+    } else if (IsEnded(purchase.state)) {
+        // The payment is settled: the card's details have done their work and are not kept.
+        EmptyFields();
     }
-    PurchaseLedger().DropOrder(LedgerKey(order_no));
-    const std::string code = response.error ? std::to_string(response.error->error_code) : std::string();
-    const std::string message = response.error ? response.error->error_msg : std::string();
-    DebugLog::Log(DebugLog::DepositError + "ConfirmResult: status=" + std::to_string(response.data.status) +
-                  " error_code=" + code + " tips_msg=" + message + DebugLog::End);
-    Warn(kFailed);
-    Fail(response.error ? response.error->error_code : -1, message);
-}
-
-void CreditCardUI::Fail(int code, const std::string& message) {
-    ReportFailure(code, message);
-    // The payment is settled: the card's details have done their work and are not kept.
-    EmptyFields();
 }
 
 void CreditCardUI::ShowFloatCVC() {

@@ -3,8 +3,9 @@
 // fields; the confirm button is enabled only while all six pass (checked every frame). Confirming
 // launches a card charge at the payment centre, whose answer picks the next step: the checkout
 // web view ("webview"), the system browser and an order query on the return to the app
-// ("browser"), an order query at once ("complete"), or a failure ("wait_form"). A failed launch
-// still queries its order, so an order the centre made is settled either way.
+// ("browser"), an order query at once ("complete"), or a failure ("wait_form"). Every order the
+// centre made goes to the purchase model, which settles it; a failed launch that still names an
+// order is settled too, so an order the centre made is settled either way.
 //
 // The card number, CVC and expiry go into the launch request and nowhere else: no log line,
 // save or preference holds them, and the fields are emptied whenever the form closes or a
@@ -23,6 +24,7 @@
 #include "platform/ui.h"
 
 class NoticeInputField;
+struct Purchase;
 
 class CreditCardUI : public InstanceMonoBase<CreditCardUI> {
 public:
@@ -74,7 +76,9 @@ public:
     void LaunchCharge_PayC(const NetWork::DepositChargeData& charge);
     void OnSelectChargeStep_PayC(const NetWork::DepositChargeData& charge);
     void ConfirmCommit_PayC(const std::string& order_no);
-    void ConfirmResult_PayC(const std::string& order_no, const NetWorkPayC::QueryOrderResponse& response);
+    // What the form does when a card purchase moves on: a credited pack closes it, any other
+    // ending empties it.
+    void ConfirmResult_PayC(const Purchase& purchase);
 
     void ShowFloatCVC();
     void HideFloatCVC();
@@ -94,8 +98,6 @@ protected:
 
 private:
     void LaunchAnswer(const NetWork::DepositChargeData& charge, const std::string& text);
-    void QueryAnswer(const std::string& order_no, const std::string& text);
-    void Fail(int code, const std::string& message);
     void EmptyFields();
     void CloseFloatCVC();
 };

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "deposit/card_form_seam.h"
-#include "deposit/purchase_ledger.h"
 #include "deposit/web_view_canvas.h"
 #include "foundation/crypto/order_id.h"
 #include "foundation/debug_log.h"
@@ -17,6 +16,7 @@
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/ui.h"
+#include "purchase/purchases.h"
 #include "shell/notification.h"
 #include "shell/popup.h"
 #include "state/data_manager.h"
@@ -43,9 +43,18 @@ int UserId() {
     return data ? data->database.userId : 0;
 }
 
-void ReportFailure(const NetWork::Commodity& pack, int code, const std::string& msg) {
-    if (FunctionDefine* f = FunctionDefine::Instance)
-        f->OnChargeFailed(pack, code, msg, false);
+// Hands a new order to the purchase model; its key ("" without a model).
+std::string Begin(const NetWork::Commodity& pack, OrderBackend backend, const std::string& order_id,
+                  const std::string& order_no) {
+    Purchases* purchases = Purchases::Instance;
+    if (!purchases) {
+        DebugLog::LogError(DebugLog::DepositError + "DepositInfoUI: no purchase model" + DebugLog::End);
+        return {};
+    }
+    Purchase order = Purchase::Of(pack, backend, PayChannel::PayPal);
+    order.order_id = order_id;
+    order.order_no = order_no;
+    return purchases->Begin(order);
 }
 
 } // namespace
@@ -65,7 +74,18 @@ void DepositInfoUI::Setup() {
     bind(OnCredit, [](DepositInfoUI& d) { d.OnCharge(channel_key_credit_card); });
     bind(closeBtn, [](DepositInfoUI& d) { d.OnCloseBtn(); });
     bind(contactUsBtn, [](DepositInfoUI& d) { d.OnContactUsBtn(); });
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onChanged.Subscribe(this, [self](const Purchase& p) {
+            if (DepositInfoUI* me = self.get())
+                me->ConfirmResultPaypalCharge_PayC(p);
+        });
     gameObject().SetActive(false);
+}
+
+void DepositInfoUI::OnDestroy() {
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onChanged.UnsubscribeAll(this);
+    InstanceMonoBase<DepositInfoUI>::OnDestroy();
 }
 
 void DepositInfoUI::Show(const NetWork::Commodity& pack) {
@@ -132,6 +152,7 @@ void DepositInfoUI::OnPaypalCharge_BS(const NetWork::DepositChargeData& charge) 
                 params.url = created->data.url;
                 params.charge_id = created->data.charge_id;
                 params.sub_string = created->data.monitor.sub_string;
+                params.purchase = Begin(pack, OrderBackend::GameServer, created->data.order_id, "");
                 if (WebViewCanvas* checkout = WebViewCanvas::Instance)
                     checkout->Show(pack, params);
                 else
@@ -187,23 +208,16 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& ch
             params.charge_id = charge.charge_id;
             params.sub_string = launch.data.monitor.sub_string;
             params.currency = charge.currency;
+            params.purchase = Begin(pack, OrderBackend::PayCenter, charge.app_order_id, launch.data.order_no);
             if (WebViewCanvas* checkout = WebViewCanvas::Instance)
                 checkout->Show(pack, params);
             else
                 DebugLog::LogError(DebugLog::DepositError + "DepositInfoUI: no checkout screen" +
                                    DebugLog::End);
         } else if (launch.data.step == "complete") {
-            if (DepositInfoUI* me = self.get()) {
-                PurchaseLedger::Order order;
-                order.backend = PurchaseLedger::Backend::PayCenter;
-                order.order_id = charge.app_order_id;
-                order.order_no = launch.data.order_no;
-                order.pack = pack.posision;
-                order.commodity = pack;
-                PurchaseLedger().BeginOrder(order);
-                me->commodity = pack;
+            Begin(pack, OrderBackend::PayCenter, charge.app_order_id, launch.data.order_no);
+            if (DepositInfoUI* me = self.get())
                 me->ConfirmCommitPaypalCharge_PayC(launch.data.order_no);
-            }
         } else {
             DebugLog::LogError("paypal 充值不应该出现的步骤 payc_response.data.step = " + launch.data.step);
         }
@@ -218,55 +232,15 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& ch
 }
 
 void DepositInfoUI::ConfirmCommitPaypalCharge_PayC(const std::string& order_no) {
-    platform::Ref<DepositInfoUI> self(this);
-    const NetWork::Commodity pack = commodity;
-    queriedOrder = order_no;
-    auto request = std::make_shared<NetWorkPayC::QueryOrderRequest>(
-        order_no, [self, pack, order_no](const std::string& text) {
-            NetWorkPayC::QueryOrderResponse query;
-            bool read = true;
-            try {
-                query = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-            } catch (const std::exception& e) {
-                read = false;
-                DebugLog::LogError(DebugLog::DepositError +
-                                   "ConfirmCommitPaypalCharge_PayC: the answer cannot be read: " + e.what() +
-                                   DebugLog::End);
-            }
-            if (!read || query.IsFailed()) {
-                // The call failed, not necessarily the payment: the order stays in the ledger and is
-                // settled again at the next start.
-                Warn(kFailed);
-                ReportFailure(pack, read && query.error ? query.error->error_code : -1,
-                              read && query.error ? query.error->error_msg : std::string());
-                return;
-            }
-            DepositInfoUI* me = self.get();
-            if (!me)
-                return;
-            me->commodity = pack;
-            me->ConfirmResultPaypalCharge_PayC(order_no, query);
-        });
-    request->waitName(kWaitName);
-    request->waitParent = &gameObject();
-    request->Get();
+    SettlementCall call;
+    call.waitName = kWaitName;
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->Settle(Purchase::Key(OrderBackend::PayCenter, order_no), call);
 }
 
-void DepositInfoUI::ConfirmResultPaypalCharge_PayC(const std::string& order_id,
-                                                   const NetWorkPayC::QueryOrderResponse& query) {
-    const std::string key = PurchaseLedger::Key(PurchaseLedger::Backend::PayCenter, order_id);
-    if (query.data.IsPaid()) {
-        CreditPaidOrder(key, commodity);
+void DepositInfoUI::ConfirmResultPaypalCharge_PayC(const Purchase& purchase) {
+    if (purchase.state == PurchaseState::Credited && gameObject().ActiveSelf())
         ClosePanel();
-        return;
-    }
-    PurchaseLedger().DropOrder(key);
-    DebugLog::Log(DebugLog::DepositError + "ConfirmResult: status=" + std::to_string(query.data.status) +
-                  " error_code=" + (query.error ? std::to_string(query.error->error_code) : std::string()) +
-                  " tips_msg=" + (query.error ? query.error->error_msg : std::string()) + DebugLog::End);
-    Warn(kFailed);
-    ReportFailure(commodity, query.error ? query.error->error_code : -1,
-                  query.error ? query.error->error_msg : std::string());
 }
 
 void DepositInfoUI::ClosePanel() {

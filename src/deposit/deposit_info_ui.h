@@ -1,9 +1,10 @@
 #pragma once
 // The deposit screen: the price of the diamond pack the shop handed over, the PayPal and card
 // channels, close and contact-us. PayPal creates the order at the game server or, with the
-// setting isPayCenter, launches it at the payment centre; the order's checkout page then opens
-// in the checkout screen (WebViewCanvas). A payment-centre order that is complete at once is
-// queried and settled here. The card channel moves on to the card form.
+// setting isPayCenter, launches it at the payment centre, and hands the order to the purchase
+// model; its checkout page then opens in the checkout screen (WebViewCanvas). A payment-centre
+// order that is complete at once is settled by the model straight away. The card channel moves
+// on to the card form. The screen closes once a pack is credited.
 #include <memory>
 #include <string>
 
@@ -19,9 +20,7 @@ class Text;
 namespace NetWork {
 struct ChargeCreateResponse;
 }
-namespace NetWorkPayC {
-struct QueryOrderResponse;
-}
+struct Purchase;
 
 class DepositInfoUI : public InstanceMonoBase<DepositInfoUI> {
 public:
@@ -47,9 +46,10 @@ public:
     void OnPaypalCharge_BS(const NetWork::DepositChargeData& charge);
     void OnPaypalCharge_PayC(const NetWork::DepositChargeData& charge);
     void LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& charge);
+    // Has the purchase model settle a payment-centre order at once.
     void ConfirmCommitPaypalCharge_PayC(const std::string& order_no);
-    void ConfirmResultPaypalCharge_PayC(const std::string& order_id,
-                                        const NetWorkPayC::QueryOrderResponse& query);
+    // What the screen does when a purchase moves on: a credited pack closes it.
+    void ConfirmResultPaypalCharge_PayC(const Purchase& purchase);
     void ClosePanel();
     void CloseUI();
     void OnCloseBtn();
@@ -62,10 +62,7 @@ public:
     // The once-only set-up, after the scene parts are known: binds the buttons, hides the screen.
     void Setup();
     void OnEnable() override;
-
-private:
-    // The order being queried here (its number).
-    std::string queriedOrder;
+    void OnDestroy() override;
 };
 
 // Builds the hidden deposit screen under the canvas, with a DepositInfoUI on "DepositInfoUI":

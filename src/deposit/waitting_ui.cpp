@@ -48,12 +48,18 @@ platform::GameObject* BuildWaittingUI(platform::GameObject& canvas) {
 }
 
 void WaittingUI::_Awake() {
+    NetWork::WaitIndicator::Use(this);
     cellTemp = gameObject().Find("CellTemp");
     if (!cellTemp) {
         cellTemp = engine().Instantiate(WaittingCellPrefab(), &gameObject());
         cellTemp->name = "CellTemp";
         cellTemp->SetActive(false);
     }
+}
+
+void WaittingUI::OnDestroy() {
+    NetWork::WaitIndicator::Forget(this);
+    InstanceMonoBase<WaittingUI>::OnDestroy();
 }
 
 WaittingUI::Cell* WaittingUI::MakeCell(platform::GameObject& parent) {

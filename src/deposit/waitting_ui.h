@@ -1,5 +1,6 @@
 #pragma once
-// The waiting overlay both server clients show while a request is in flight. Each wait name has
+// The waiting overlay both server clients show while a request is in flight (it is their wait
+// indicator from the moment it is made). Each wait name has
 // its own copy of the overlay template (a dimmed layer, a spinner and an optional caption) under
 // the screen object the request names; several can be up at once. Copies are kept for reuse
 // once made.
@@ -9,13 +10,14 @@
 #include <vector>
 
 #include "foundation/instance_mono_base.h"
+#include "net/wait_indicator.h"
 #include "platform/game_object.h"
 
 namespace platform {
 class Text;
 }
 
-class WaittingUI : public InstanceMonoBase<WaittingUI> {
+class WaittingUI : public InstanceMonoBase<WaittingUI>, public NetWork::WaitIndicator {
 public:
     struct Cell {
         platform::ObjectRef rtf;                 // the copy's rectangle
@@ -39,6 +41,14 @@ public:
     // Hides the copy of name; a name never shown does nothing.
     void Hide(const std::string& name);
     bool HasOpenedUI() const;
+
+    // The dispatchers' wait indicator.
+    void ShowWait(const std::string& name, platform::GameObject* parent, const std::string& desc) override {
+        Show(name, parent, desc);
+    }
+    void HideWait(const std::string& name) override { Hide(name); }
+
+    void OnDestroy() override;
 
 protected:
     void _Awake() override;

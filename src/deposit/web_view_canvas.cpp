@@ -2,22 +2,14 @@
 
 #include <exception>
 
-#include "deposit/card_form_seam.h"
-#include "deposit/deposit_info_ui.h"
-#include "deposit/purchase_ledger.h"
 #include "foundation/debug_log.h"
 #include "foundation/helper_funcs_scene.h"
-#include "net/charge_requests.h"
-#include "net/charge_responses.h"
-#include "net/function_define.h"
-#include "net/response.h"
-#include "paycenter/pay_center_requests.h"
-#include "paycenter/pay_center_responses.h"
 #include "platform/browser.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/ui.h"
 #include "platform/webview.h"
+#include "purchase/purchases.h"
 #include "shell/notification.h"
 #include "shell/popup.h"
 
@@ -29,11 +21,6 @@ constexpr const char* kName = "WebViewCanvas";
 void Warn(const std::string& text) {
     if (Notification* n = Notification::instance)
         n->Warning(text);
-}
-
-bool IsPayCenter() {
-    FunctionDefine* f = FunctionDefine::Instance;
-    return f && f->isPayCenter;
 }
 
 float Now() {
@@ -73,10 +60,36 @@ void WebViewCanvas::Setup() {
     // A view that closed while its own event ran is freed here, a frame later, whether or not the
     // screen is still showing.
     engine().AddPoller(this, [this] { retired.clear(); });
+    if (Purchases* purchases = Purchases::Instance) {
+        platform::Ref<WebViewCanvas> self(this);
+        purchases->onChanged.Subscribe(this, [self](const Purchase& p) {
+            if (WebViewCanvas* me = self.get())
+                me->OnPurchaseChanged(p);
+        });
+    }
+}
+
+void WebViewCanvas::OnPurchaseChanged(const Purchase& purchase) {
+    if (!hasParams || purchase.Key() != webViewParams.purchase || buyStatus == BuyStatus::Open)
+        return;
+    if (IsEnded(purchase.state))
+        buyStatus = BuyStatus::Settled;
+    else if (purchase.state == PurchaseState::Crediting || purchase.tries + purchase.failedCalls > 0)
+        buyStatus = BuyStatus::Answered;
+    else
+        return;
+    // The back end has answered: the hidden page has done its work.
+    if (view) {
+        view->Stop();
+        view->CleanCache();
+        ForgetWebView(true);
+    }
 }
 
 void WebViewCanvas::OnDestroy() {
     engine().RemoveHooks(this);
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onChanged.UnsubscribeAll(this);
     retired.clear();
     view.reset();
     InstanceMonoBase<WebViewCanvas>::OnDestroy();
@@ -96,7 +109,7 @@ void WebViewCanvas::SetDevp() {
 }
 
 void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& params) {
-    buyStatus = 0;
+    buyStatus = BuyStatus::Open;
     commodity = pack;
     currPageStartedUrl.clear();
     currPageFinishedUrl.clear();
@@ -110,14 +123,9 @@ void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& pa
     if (editorUrlParams)
         editorUrlParams->SetText("");
 
-    // Until it is settled, the order is kept where a restart finds it.
-    PurchaseLedger::Order order;
-    order.backend = IsPayCenter() ? PurchaseLedger::Backend::PayCenter : PurchaseLedger::Backend::GameServer;
-    order.order_id = params.order_id;
-    order.order_no = params.order_no;
-    order.pack = pack.posision;
-    order.commodity = pack;
-    PurchaseLedger().BeginOrder(order);
+    // The order is in the ledger since it was made; from now on its page is up.
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->AwaitPage(webViewParams.purchase);
 
     if (developerPanel) {
         platform::OpenUrl(webViewParams.url);
@@ -270,7 +278,7 @@ void WebViewCanvas::Update(float) {
 }
 
 void WebViewCanvas::CheckChargeEnd(const std::string& url) {
-    if (buyStatus > 0 || !hasParams)
+    if (buyStatus != BuyStatus::Open || !hasParams)
         return;
     if (!webViewParams.CheckChargeEnd(url))
         return;
@@ -279,14 +287,28 @@ void WebViewCanvas::CheckChargeEnd(const std::string& url) {
 
 void WebViewCanvas::ConfirmCommit(const std::string& order_no, int pay_status, const std::string& end_url,
                                   const std::string& url_params) {
-    if (!hasParams)
+    if (!hasParams || buyStatus != BuyStatus::Open)
         return;
-    if (IsPayCenter())
-        ConfirmCommit_PayC(order_no, pay_status);
+    RecomputeLoadTotals();
+    buyStatus = BuyStatus::Sent;
+    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas settles order " + webViewParams.purchase +
+                  (order_no.empty() ? "" : " (" + order_no + ")") + " pay_status=" +
+                  std::to_string(pay_status) + " end=" + LoggableUrl(end_url) + DebugLog::End);
+    // Settled where it was made, whichever path the PayPal setting picks for new orders.
+    SettlementCall call;
+    call.payStatus = pay_status;
+    call.endUrl = end_url;
+    call.urlParams = url_params;
+    call.waitName = kName;
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->Settle(webViewParams.purchase, call);
     else
-        // The game server knows the order by its own id (the order number is the payment
-        // centre's and is empty here).
-        ConfirmCommit_BS(order_no.empty() ? webViewParams.order_id : order_no, end_url, url_params);
+        DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: no purchase model; order " +
+                           webViewParams.purchase + " stays in the ledger for the next start" +
+                           DebugLog::End);
+    if (view)
+        view->Hide(false, 0.4);
+    gameObject().SetActive(false);
 }
 
 void WebViewCanvas::RecomputeLoadTotals() {
@@ -298,122 +320,6 @@ void WebViewCanvas::RecomputeLoadTotals() {
             ++allUrlLoadCount;
         }
     }
-}
-
-void WebViewCanvas::ConfirmCommit_BS(const std::string& order_id, const std::string& end_url,
-                                     const std::string& url_params) {
-    if (buyStatus > 0)
-        return;
-    RecomputeLoadTotals();
-    buyStatus = 1;
-    platform::Ref<WebViewCanvas> self(this);
-    auto request = std::make_shared<NetWork::ChargeWebviewCommitRequest>(
-        order_id, end_url, url_params, [self](const std::shared_ptr<NetWork::Response>& answer) {
-            if (WebViewCanvas* me = self.get())
-                me->OnCommitAnswer(answer);
-        });
-    request->waitName = kName;
-    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas commit order " + order_id +
-                  " end=" + LoggableUrl(end_url) + DebugLog::End);
-    request->Post();
-    if (view)
-        view->Hide(false, 0.4);
-    gameObject().SetActive(false);
-}
-
-void WebViewCanvas::ConfirmCommit_PayC(const std::string& order_no, int pay_status) {
-    if (buyStatus >= 1)
-        return;
-    RecomputeLoadTotals();
-    buyStatus = 1;
-    platform::Ref<WebViewCanvas> self(this);
-    auto request =
-        std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [self](const std::string& text) {
-            if (WebViewCanvas* me = self.get())
-                me->OnQueryAnswer(text);
-        });
-    request->AddParam("pay_status", pay_status);
-    request->waitName(kName);
-    DebugLog::Log(DebugLog::Deposit + "WebViewCanvas query order " + order_no +
-                  " pay_status=" + std::to_string(pay_status) + DebugLog::End);
-    request->Get();
-    if (view)
-        view->Hide(false, 0.4);
-    gameObject().SetActive(false);
-}
-
-std::string WebViewCanvas::LedgerKey() const {
-    return IsPayCenter() ? PurchaseLedger::Key(PurchaseLedger::Backend::PayCenter, webViewParams.order_no)
-                         : PurchaseLedger::Key(PurchaseLedger::Backend::GameServer, webViewParams.order_id);
-}
-
-void WebViewCanvas::OnCommitAnswer(const std::shared_ptr<NetWork::Response>& answer) {
-    buyStatus = 2;
-    const int code = answer ? answer->code : -1;
-    const auto commit = NetWork::As<NetWork::ChargeWebviewCommitResponse>(answer);
-    if (code != 0 || !commit) {
-        // The call failed, not the payment: the order stays in the ledger and is settled again at
-        // the next start.
-        Warn(kFailed);
-        OnClose(true);
-        if (FunctionDefine* f = FunctionDefine::Instance)
-            f->OnChargeFailed(commodity, code, answer ? answer->error : std::string(), false);
-        return;
-    }
-    // ConfirmResult_BS
-    buyStatus = 3;
-    if (commit->data.status == 3) {
-        CreditPaidOrder(LedgerKey(), commodity);
-    } else {
-        PurchaseLedger().DropOrder(LedgerKey());
-        Warn(kFailed);
-        if (FunctionDefine* f = FunctionDefine::Instance)
-            f->OnChargeFailed(commodity, -1, commit->data.error, false);
-    }
-    OnClose(true);
-}
-
-void WebViewCanvas::OnQueryAnswer(const std::string& text) {
-    buyStatus = 2;
-    NetWorkPayC::QueryOrderResponse query;
-    bool read = true;
-    try {
-        query = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-    } catch (const std::exception& e) {
-        read = false;
-        DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: the order query answer cannot be read: " +
-                           e.what() + DebugLog::End);
-    }
-    if (!read || query.IsFailed()) {
-        Warn(kFailed);
-        OnClose(true);
-        const int code = read && query.error ? query.error->error_code : -1;
-        const std::string msg = read && query.error ? query.error->error_msg : std::string();
-        if (FunctionDefine* f = FunctionDefine::Instance)
-            f->OnChargeFailed(commodity, code, msg, false);
-        return;
-    }
-    // ConfirmResult_PayC
-    webViewParams.channel.clear();
-    buyStatus = 3;
-    if (query.data.IsPaid()) {
-        CreditPaidOrder(LedgerKey(), commodity);
-        if (webViewParams.deposite_type == "paypal") {
-            if (DepositInfoUI* deposit = DepositInfoUI::Instance)
-                deposit->CloseUI();
-        } else if (webViewParams.deposite_type == "credit_card") {
-            if (CardFormSeam::CloseUI)
-                CardFormSeam::CloseUI();
-        }
-    } else {
-        PurchaseLedger().DropOrder(LedgerKey());
-        Warn(kFailed);
-        const int code = query.error ? query.error->error_code : -1;
-        const std::string msg = query.error ? query.error->error_msg : std::string();
-        if (FunctionDefine* f = FunctionDefine::Instance)
-            f->OnChargeFailed(commodity, code, msg, false);
-    }
-    OnClose(true);
 }
 
 void WebViewCanvas::OnClose(bool _dis) {

@@ -1,14 +1,13 @@
 #pragma once
 // The checkout screen. It shows an order's payment page in the embedded web view, watches the
 // addresses the page moves through, and when the current address carries one of the order's end
-// markers it asks the back end that made the order for the result: the game server commits the
-// order, the payment centre is queried. A paid order is credited once through the purchase
-// ledger; card checkouts get their page scripts injected into matching pages.
+// markers it hands the order to the purchase model, which settles it at the back end that made
+// it; card checkouts get their page scripts injected into matching pages.
 //
-// A checkout is committed or queried exactly once (buyStatus): by the end check, the developer
+// A checkout hands its order over exactly once (buyStatus): by the end check, the developer
 // panel's Commit, or closing it in any way (the close button, the player closing the browser's
-// window, the browser dying or failing to start); closed before its end, the order is committed
-// or queried with pay status 0, so a payment made just before is never lost.
+// window, the browser dying or failing to start); closed before its end, the order is settled
+// with pay status 0, so a payment made just before is never lost.
 //
 // With the developer switch on, the address goes to the system browser and the developer panel
 // with its Commit button takes the web view's place.
@@ -29,12 +28,7 @@ class Button;
 class InputField;
 class Text;
 } // namespace platform
-namespace NetWork {
-struct Response;
-}
-namespace NetWorkPayC {
-struct QueryOrderResponse;
-}
+struct Purchase;
 
 class WebViewCanvas : public InstanceMonoBase<WebViewCanvas> {
 public:
@@ -68,8 +62,14 @@ public:
     float allUrlLoadTime = 0;
     int allUrlLoadCount = 0;
     float one_start_time = 0;
-    int buyStatus = 0; // 0 open, 1 commit or query sent, 2 answered, 3 settled
-    bool CheckedURL() const { return buyStatus > 0; }
+    enum class BuyStatus {
+        Open,     // the page is up; nothing handed over yet
+        Sent,     // the order is with the purchase model; page and screen hidden
+        Answered, // the back end answered without ending it (it is paid and being credited, or asked again)
+        Settled,  // credited, failed, cancelled or given up
+    };
+    BuyStatus buyStatus = BuyStatus::Open;
+    bool CheckedURL() const { return buyStatus != BuyStatus::Open; }
 
     NetWork::Commodity commodity;
     WebViewParams webViewParams;
@@ -80,11 +80,9 @@ public:
     platform::WebView* webView() const { return view.get(); }
 
     void CheckChargeEnd(const std::string& url);
+    // Hands the checkout's order to the purchase model to settle where it was made, once.
     void ConfirmCommit(const std::string& order_no, int pay_status, const std::string& end_url,
                        const std::string& url_params);
-    void ConfirmCommit_BS(const std::string& order_id, const std::string& end_url,
-                          const std::string& url_params);
-    void ConfirmCommit_PayC(const std::string& order_no, int pay_status);
     void OnClose(bool _dis);
     void OnGo();
     void OnBack();
@@ -115,11 +113,7 @@ private:
     void ForgetHandlers();
     void RecomputeLoadTotals();
     void Describe(const std::string& line);
-    void OnCommitAnswer(const std::shared_ptr<NetWork::Response>& answer);
-    void OnQueryAnswer(const std::string& text);
-    void Succeeded();
-    void Failed(int code, const std::string& error);
-    std::string LedgerKey() const;
+    void OnPurchaseChanged(const Purchase& purchase);
 
     std::unique_ptr<platform::WebView> view;
     // Views closed while one of their own events ran; freed on a later frame.

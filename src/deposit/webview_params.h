@@ -17,6 +17,7 @@ struct WebViewParams {
     std::string currency;                // empty means "USD"
     std::vector<std::string> sub_string; // end markers
     std::vector<NetWork::JavaScript> javascripts; // page scripts (Base64 until DeBase64JS)
+    std::string purchase;                         // the order's key in the purchase model
 
     // `channel`, else the part of order_id before its last "_" when that "_" is not its first
     // character (kept in `channel`), else "".

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "deposit/waitting_ui.h"
 #include "foundation/crypto/crypto_error.h"
 #include "foundation/crypto/zip_compress.h"
 #include "foundation/debug_log.h"
@@ -12,6 +11,7 @@
 #include "net/http_resp_code.h"
 #include "net/response.h"
 #include "net/response_parser.h"
+#include "net/wait_indicator.h"
 #include "platform/device.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -69,8 +69,12 @@ void HttpManager::Post(const std::shared_ptr<HttpRequest>& task) {
     if (!task || !task->doWithNoToken)
         return;
     HttpManager* manager = Usable();
-    if (!manager || manager->IsUniqued(*task))
+    if (!manager)
         return;
+    if (manager->IsUniqued(*task)) {
+        manager->StartCoroutine(manager->NotSent(task));
+        return;
+    }
     manager->StartCoroutine(manager->Request(task));
 }
 
@@ -78,10 +82,27 @@ void HttpManager::Get(const std::shared_ptr<HttpRequest>& task) {
     if (!task || !task->doWithNoToken)
         return;
     HttpManager* manager = Usable();
-    if (!manager || manager->IsUniqued(*task))
+    if (!manager)
         return;
+    if (manager->IsUniqued(*task)) {
+        manager->StartCoroutine(manager->NotSent(task));
+        return;
+    }
     task->isGet = true;
     manager->StartCoroutine(manager->Request(task));
+}
+
+platform::Task HttpManager::NotSent(std::shared_ptr<HttpRequest> task) {
+    // From the next frame, as every answer comes, so a caller never hears back inside its own call.
+    co_await platform::NextFrame{};
+    const std::string why = "[" + task->api + "]: not sent: a request on this path is already out";
+    DebugLog::LogWarning(Warning(why));
+    if (task->OnResult)
+        task->OnResult(std::make_shared<Response>(HttpRespCode::NotSent, why));
+}
+
+bool HttpManager::WillRetry(const HttpRequest& task) const {
+    return task.repeat >= 1 && task.doWithNoToken && IsActiveAndEnabled();
 }
 
 bool HttpManager::IsUniqued(const HttpRequest& task) {
@@ -101,23 +122,23 @@ void HttpManager::SetDefHeaders(platform::HttpRequest& outgoing) const {
 }
 
 void HttpManager::ShowWaittingUI(const HttpRequest& task) const {
-    WaittingUI* overlay = WaittingUI::Instance;
+    NetWork::WaitIndicator* overlay = NetWork::WaitIndicator::Current();
     if (!overlay)
         return;
     if (platform::GameObject* parentEx = task.waitParentEx.get())
-        overlay->Show(parentEx->name, parentEx, task.waitDesc);
+        overlay->ShowWait(parentEx->name, parentEx, task.waitDesc);
     else if (!task.waitName.empty())
-        overlay->Show(task.waitName, task.waitParent.get(), task.waitDesc);
+        overlay->ShowWait(task.waitName, task.waitParent.get(), task.waitDesc);
 }
 
 void HttpManager::HideWaittingUI(const HttpRequest& task) const {
-    WaittingUI* overlay = WaittingUI::Instance;
+    NetWork::WaitIndicator* overlay = NetWork::WaitIndicator::Current();
     if (!overlay)
         return;
     if (platform::GameObject* parentEx = task.waitParentEx.get())
-        overlay->Hide(parentEx->name);
+        overlay->HideWait(parentEx->name);
     else if (!task.waitName.empty())
-        overlay->Hide(task.waitName);
+        overlay->HideWait(task.waitName);
 }
 
 void HttpManager::_SendClientLogError(const std::string& info, const void*) const {
@@ -199,13 +220,19 @@ void HttpManager::OnRequestFinished(const std::shared_ptr<HttpRequest>& task,
 bool HttpManager::DoResponse(const std::shared_ptr<HttpRequest>& task, const platform::HttpResponse& answer) {
     const std::string& api = task->api;
     uniqueAPIs.erase(api);
-    if (noHandleResponseAPIs.count(api))
+    if (noHandleResponseAPIs.count(api)) {
+        // Not read; the caller still hears that it is over.
+        if (task->OnResult)
+            task->OnResult(std::make_shared<Response>(
+                answer.IsSuccess() ? HttpRespCode::Succ : HttpRespCode::HttpClientError, std::string()));
         return true;
+    }
 
     if (answer.state != platform::HttpState::Finished) {
         const std::string error = HTTPHelper::ToRequestErrorString(answer);
         DebugLog::LogWarning(Warning("【Response " + api + "】 " + Outside(error)));
-        if (task->CallOnceWhenError && task->repeat > 0)
+        // Told once, when no attempt follows: every request ends in one callback.
+        if (WillRetry(*task))
             return false;
         const int state = static_cast<int>(answer.state);
         const int code = answer.state == platform::HttpState::Initial ? HttpRespCode::Initial : -state;
@@ -250,7 +277,7 @@ bool HttpManager::DoResponse(const std::shared_ptr<HttpRequest>& task, const pla
 
 bool HttpManager::FailureRule(const std::shared_ptr<HttpRequest>& task,
                               const std::shared_ptr<Response>& answer) {
-    if (task->CallOnceWhenError && task->repeat > 0)
+    if (WillRetry(*task))
         return false;
     if (task->OnResult)
         task->OnResult(answer);
@@ -279,17 +306,22 @@ bool HttpManager::Act(const std::shared_ptr<HttpRequest>& task, const std::share
         callback();
         return true;
     case HttpRespCode::SignError:
-        DebugLog::LogError("签名错误：" + details);
+        // A stale time stamp is refused under the signature's code, but the signature is fine:
+        // the device clock is off.
+        if (answer->error.find("timestamp") != std::string::npos)
+            DebugLog::LogError("the device clock is off from the server's: " + details);
+        else
+            DebugLog::LogError("签名错误：" + details);
         callback();
         return true;
     case HttpRespCode::WillStopServer:
-        if (callbackPopupNoticeAPIs.count(api))
-            callback();
-        return true;
     case HttpRespCode::WithdrawCannotBeCancelled:
     case HttpRespCode::ServerStopped:
     case HttpRespCode::LimitLogin:
     case HttpRespCode::NoAccount:
+        // No notice of its own in this game: the caller hears the code like any other refusal.
+        DebugLog::LogWarning(Warning("【Response " + api + "】 code=" + std::to_string(code)));
+        callback();
         return true;
     case HttpRespCode::SerializeFail:
     case HttpRespCode::UnZipFail:

@@ -1,10 +1,11 @@
 #pragma once
 // Sends the game-server requests and turns each finished exchange into an answer for the
-// request's callback. At most one request per API path is in flight: a second one is dropped
-// without a callback. The dispatcher shows the waiting overlay while a request is out, reads
-// compressed answers, parses the answer into the record of its path, acts on the server's code,
-// and retries failed attempts while the request has attempts left. Everything runs on the game
-// thread: sends start from the caller, completions come from the frame's HTTP poll.
+// request's callback. At most one request per API path is in flight. The dispatcher shows the
+// wait indicator while a request is out, reads compressed answers, parses the answer into the record of its
+// path, acts on the server's code, and retries failed attempts while the request has attempts left. Every
+// request sent ends in exactly one callback: the answer, the failure of its last attempt, or "not sent" (code
+// NotSent) for a second request on a path while one is out. Everything runs on the game thread:
+// sends start from the caller, completions come from the frame's HTTP poll.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,9 @@ protected:
 private:
     platform::Task Request(std::shared_ptr<HttpRequest> task);
     platform::Task DoRequest(std::shared_ptr<HttpRequest> task);
+    platform::Task NotSent(std::shared_ptr<HttpRequest> task);
+    // True when a failed attempt is followed by another.
+    bool WillRetry(const HttpRequest& task) const;
     // Builds and sends one attempt; the failure it met when it could not send.
     std::optional<platform::HttpResponse> Send(const std::shared_ptr<HttpRequest>& task);
     // Acts on the answer's code; true when settled.

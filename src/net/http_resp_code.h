@@ -43,6 +43,7 @@ struct HttpRespCode {
     static constexpr int UnZipFail = 100001;
     static constexpr int HttpClientError = 100002;
     static constexpr int SerializeFailEx = 100003;
+    static constexpr int NotSent = 100004; // a request on the same path was already out
 
     static constexpr bool IsActivityEndCode(int code) {
         return code == ActivityEnd || code == ProgressionRecharge_ActivityEnd;

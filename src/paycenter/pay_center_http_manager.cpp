@@ -2,15 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "deposit/waitting_ui.h"
 #include "foundation/debug_log.h"
 #include "net/function_define.h"
 #include "net/http_helper.h"
+#include "net/wait_indicator.h"
 #include "paycenter/pay_center_request.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/services.h"
-#include "shell/notification.h"
 
 namespace NetWorkPayC {
 
@@ -48,17 +47,34 @@ void PayCenterHttpManager::OnDestroy() {
 
 void PayCenterHttpManager::Post(const std::shared_ptr<PayCenterRequest>& task) {
     PayCenterHttpManager* manager = Usable();
-    if (!task || !manager || manager->IsUniqued(*task))
+    if (!task || !manager)
         return;
+    if (manager->IsUniqued(*task)) {
+        manager->StartCoroutine(manager->NotSent(task));
+        return;
+    }
     manager->StartCoroutine(manager->Request(task));
 }
 
 void PayCenterHttpManager::Get(const std::shared_ptr<PayCenterRequest>& task) {
     PayCenterHttpManager* manager = Usable();
-    if (!task || !manager || manager->IsUniqued(*task))
+    if (!task || !manager)
         return;
+    if (manager->IsUniqued(*task)) {
+        manager->StartCoroutine(manager->NotSent(task));
+        return;
+    }
     task->isGet = true;
     manager->StartCoroutine(manager->Request(task));
+}
+
+platform::Task PayCenterHttpManager::NotSent(std::shared_ptr<PayCenterRequest> task) {
+    // From the next frame, as every answer comes, so a caller never hears back inside its own call.
+    co_await platform::NextFrame{};
+    DebugLog::LogWarning(DebugLog::DepositWarning + "【PayCenter Request " + task->api + "】 " + kNotSent +
+                         DebugLog::End);
+    if (task->OnResult)
+        task->OnResult(FailedAnswer(kNotSent));
 }
 
 bool PayCenterHttpManager::IsUniqued(const PayCenterRequest& task) {
@@ -66,23 +82,23 @@ bool PayCenterHttpManager::IsUniqued(const PayCenterRequest& task) {
 }
 
 void PayCenterHttpManager::ShowWaittingUI(const PayCenterRequest& task) const {
-    WaittingUI* overlay = WaittingUI::Instance;
+    NetWork::WaitIndicator* overlay = NetWork::WaitIndicator::Current();
     if (!overlay)
         return;
     if (platform::GameObject* parentEx = task.waitParentEx.get())
-        overlay->Show(parentEx->name, parentEx, task.waitDesc);
+        overlay->ShowWait(parentEx->name, parentEx, task.waitDesc);
     else if (!task.waitName().empty())
-        overlay->Show(task.waitName(), task.waitParent.get(), task.waitDesc);
+        overlay->ShowWait(task.waitName(), task.waitParent.get(), task.waitDesc);
 }
 
 void PayCenterHttpManager::HideWaittingUI(const PayCenterRequest& task) const {
-    WaittingUI* overlay = WaittingUI::Instance;
+    NetWork::WaitIndicator* overlay = NetWork::WaitIndicator::Current();
     if (!overlay)
         return;
     if (platform::GameObject* parentEx = task.waitParentEx.get())
-        overlay->Hide(parentEx->name);
+        overlay->HideWait(parentEx->name);
     else if (!task.waitName().empty())
-        overlay->Hide(task.waitName());
+        overlay->HideWait(task.waitName());
 }
 
 platform::Task PayCenterHttpManager::Request(std::shared_ptr<PayCenterRequest> task) {
@@ -153,10 +169,11 @@ void PayCenterHttpManager::OnRequestFinished(const std::shared_ptr<PayCenterRequ
         StartCoroutine(DoRequest(task));
         return;
     }
-    // The centre never answered and no attempt is left. The caller is not told (it hears only
-    // answers), so without a word here the waiting overlay would just vanish.
-    if (Notification* notices = Notification::instance)
-        notices->Warning(kUnreachableNotice);
+    // The centre never answered and no attempt is left: the caller hears it as a failed answer,
+    // so every request ends in one callback and the caller tells the player.
+    if (task->OnResult)
+        task->OnResult(FailedAnswer(kUnreachable + std::string(" (") +
+                                    NetWork::HTTPHelper::ToRequestErrorString(answer) + ")"));
 }
 
 bool PayCenterHttpManager::DoResponse(const std::shared_ptr<PayCenterRequest>& task,

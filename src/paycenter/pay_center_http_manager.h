@@ -1,9 +1,9 @@
 #pragma once
 // Sends the payment-centre requests. Like the game server's dispatcher it keeps one request per
-// path in flight (a second one is dropped without a callback), shows the waiting overlay and
-// retries, but it hands the answer to the caller as text: a 2xx answer as it came, any other
-// status as a synthetic failed answer ({"status": 0, "error": {...}}), and a transport failure
-// not at all (it is retried while attempts are left, then dropped).
+// path in flight, shows the wait indicator and retries, and it ends every request in exactly one
+// callback, with the answer as text: a 2xx answer as it came; any other status, a transport
+// failure once no attempt is left, or a second request on a path while one is out (not sent) as
+// a synthetic failed answer ({"status": 0, "error": {"error_code": 0, ...}}).
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -21,8 +21,9 @@ namespace NetWorkPayC {
 
 class PayCenterRequest;
 
-// The warning shown when the payment centre could not be reached in any attempt.
-inline constexpr const char* kUnreachableNotice = "Failed";
+// The error_msg of the failed answers the dispatcher makes itself.
+inline constexpr const char* kUnreachable = "the payment centre could not be reached";
+inline constexpr const char* kNotSent = "not sent: a request on this path is already out";
 
 class PayCenterHttpManager : public InstanceMonoBase<PayCenterHttpManager> {
 public:
@@ -52,6 +53,7 @@ protected:
 private:
     platform::Task Request(std::shared_ptr<PayCenterRequest> task);
     platform::Task DoRequest(std::shared_ptr<PayCenterRequest> task);
+    platform::Task NotSent(std::shared_ptr<PayCenterRequest> task);
 
     std::set<std::uint64_t> transfers;
     platform::HttpClient* client = nullptr;

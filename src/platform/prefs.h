@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +33,16 @@ public:
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     virtual bool SetInt(const std::string& key, std::int64_t value) = 0;
     virtual bool DeleteKey(const std::string& key) = 0;
+    // Stores every text in one transaction: afterwards the store holds all of them or, when the
+    // write fails (false, LastWriteError says why), none, whatever dies in between. The save and
+    // the purchase ledger travel together this way. The default, for stores that have no
+    // transactions, writes them in order and stops at the first that fails.
+    virtual bool SetStrings(const std::vector<std::pair<std::string, std::string>>& texts) {
+        for (const auto& [key, value] : texts)
+            if (!SetString(key, value))
+                return false;
+        return true;
+    }
     // What the last write ran into; None after one that went through. A store opened read-only
     // says ReadOnly before any write is tried, so a caller can tell the player at once.
     virtual PrefsError LastWriteError() const = 0;

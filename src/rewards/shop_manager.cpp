@@ -14,6 +14,7 @@
 #include "net/function_define.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "purchase/purchases.h"
 #include "rewards/inventory.h"
 #include "rewards/scroll_followers.h"
 #include "shell/notification.h"
@@ -81,7 +82,14 @@ void ShopManager::Awake() {
                 shop->OnChargeSuccess(commodity);
         });
     } else {
-        LogError("no charge hub in the scene; paid diamond packs cannot be credited");
+        LogError("no charge hub in the scene; paid diamond packs are not greeted");
+    }
+    if (Purchases* purchases = Purchases::Instance) {
+        platform::Ref<ShopManager> self(this);
+        purchases->catalogue = [self](int packId) -> std::optional<int> {
+            ShopManager* shop = self.get();
+            return shop ? shop->DiamondsOfPack(packId) : std::nullopt;
+        };
     }
 }
 
@@ -255,22 +263,17 @@ void ShopManager::ShowDeposit(const NetWork::Commodity& commodity) {
 }
 
 void ShopManager::OnChargeSuccess(const NetWork::Commodity& commodity) {
-    // What is credited comes from our own table at the pack's position, never from the
-    // commodity's rewards.
-    if (!InTable(diamondProduct, commodity.posision, "a paid diamond pack at position"))
-        return;
-    const DiamondProduct& p = diamondProduct[static_cast<std::size_t>(commodity.posision)];
-    GameManager* gm = Manager();
-    if (gm && gm->database) {
-        gm->SetDiamond(p.value);
-    } else {
-        // Paid for, so never dropped: before the game manager has started, the diamonds go into
-        // the save directly, and its start shows them.
-        platform::LogLine(platform::LogLevel::Warning, "Shop: " + std::to_string(p.value) +
-                                                           " paid diamonds credited before the game started");
-        DataManager::Instance()->database.diamond += p.value;
-    }
-    Warn("Received <color=#00FFDFFF>" + std::to_string(p.value) + "</color> diamond");
+    // The diamonds are already in the record (the purchase model put them there); the labels show
+    // them from now on.
+    if (GameManager* gm = Manager(); gm && gm->database)
+        gm->SetDiamond(0);
     PlaySound("Purchased");
-    Tracking::IAP(std::to_string(p.id));
+    Tracking::IAP(std::to_string(commodity.id));
+}
+
+std::optional<int> ShopManager::DiamondsOfPack(int packId) const {
+    for (const DiamondProduct& p : diamondProduct)
+        if (p.id == packId)
+            return p.value;
+    return std::nullopt;
 }

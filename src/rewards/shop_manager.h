@@ -1,7 +1,8 @@
 #pragma once
 // The shop: diamond packs paid with real money through the deposit screen, boost items and cash
-// bundles paid with diamonds. Owns the shop screen and its three product tables; credits a pack's
-// diamonds when the deposit flow reports the charge as paid.
+// bundles paid with diamonds. Owns the shop screen and its three product tables. A paid pack is
+// credited by the purchase model, with the diamonds it was sold with; the shop only greets it.
+#include <optional>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -48,9 +49,11 @@ public:
     // Scrolls the shop so that the section (a child of the scrolled content) comes to the top.
     void MoveToBoth(platform::GameObject* section);
 
-    // Registered on the charge-success list: credits the diamonds of the pack at the commodity's
-    // position in diamondProduct. A position outside the table credits nothing (and is logged).
+    // Registered on the charge-success list, once a paid pack's diamonds are in the store: shows
+    // the new balance, plays the purchase sound and reports the purchase.
     void OnChargeSuccess(const NetWork::Commodity& commodity);
+    // The diamonds of the pack with this id in today's table.
+    std::optional<int> DiamondsOfPack(int packId) const;
 
     // One unit of a cash bundle for the current restaurant's idle income.
     double GetInstantCash() const;

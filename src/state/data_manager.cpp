@@ -137,7 +137,30 @@ std::uint64_t DataManager::HandOver() {
         backupDue = false;
         sinceBackup = 0;
     }
-    return writer->Submit(DatabaseToJson(database), backup);
+    DatabaseStore::Companions texts;
+    for (const auto& [key, text] : companions)
+        texts.emplace_back(key, text());
+    return writer->Submit(DatabaseToJson(database), backup, std::move(texts));
+}
+
+void DataManager::SetCompanion(const std::string& key, std::function<std::string()> text) {
+    if (text)
+        companions[key] = std::move(text);
+    else
+        companions.erase(key);
+}
+
+std::uint64_t DataManager::SaveSoon() {
+    const std::uint64_t ticket = HandOver();
+    if (ticket && waitForPeriodicSaves) {
+        writer->WaitFor(ticket);
+        TakeWriterReport();
+    }
+    return ticket;
+}
+
+bool DataManager::IsDurable(std::uint64_t ticket) const {
+    return writer && ticket != 0 && writer->Durable() >= ticket;
 }
 
 void DataManager::StampNow() {

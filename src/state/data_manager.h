@@ -12,6 +12,8 @@
 // through, BackupProblem() likewise for a backup that failed while its save went through, and
 // the screens show them to the player (see shell/save_notice.h).
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,6 +46,17 @@ public:
     // that reads the save's keys back, or writes them by another road, right after a save moment.
     // How the writes went shows from the next frame on, as after any periodic save.
     void WaitForSavesWritten();
+
+    // Texts written in the same store transaction as every save from now on (the purchase
+    // ledger): text() is asked on the game thread each time a save is handed over. One per key;
+    // an empty function removes it.
+    void SetCompanion(const std::string& key, std::function<std::string()> text);
+    // A save moment for a change that must reach the disk soon (a credited purchase): handed over
+    // at once, without waiting for the disk (on a virtual clock it waits, as every save there
+    // does). The ticket to ask IsDurable about; 0 when there is no store to write to.
+    std::uint64_t SaveSoon();
+    // True once the save with this ticket, or a later one, is in the store with its companions.
+    bool IsDurable(std::uint64_t ticket) const;
 
     // A save moment that also hands back the save's text, for copying it out: the game as it is
     // now, even when the store cannot take it.
@@ -107,6 +120,7 @@ private:
     // Sets the active restaurant's dateTime to now (a record without one is logged).
     void StampNow();
 
+    std::map<std::string, std::function<std::string()>> companions;
     std::unique_ptr<DatabaseStore> store; // loading, on the game thread's handle
     std::unique_ptr<SaveWriter> writer;
     bool lastSaved = false; // how the last write the writer reported went

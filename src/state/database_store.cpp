@@ -119,9 +119,16 @@ bool DatabaseStore::WriteBackup(const std::string& text) {
     return backups.Write(text);
 }
 
-DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup) {
+DatabaseStore::Written DatabaseStore::Write(const std::string& text, bool backup,
+                                            const Companions& companions) {
     Written result;
-    result.saved = prefs.SetString(key, text);
+    if (companions.empty()) {
+        result.saved = prefs.SetString(key, text);
+    } else {
+        Companions all = companions;
+        all.emplace_back(key, text);
+        result.saved = prefs.SetStrings(all);
+    }
     result.error = prefs.LastWriteError();
     if (result.saved && backup) {
         result.backedUp = WriteBackup(text);

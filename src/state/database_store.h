@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/prefs.h"
 #include "state/database.h"
@@ -56,10 +58,13 @@ public:
         platform::PrefsError error = platform::PrefsError::None;       // why the save failed
         platform::PrefsError backupError = platform::PrefsError::None; // why its backup failed
     };
-    // The one road by which a save reaches the store. Writes text under Key(); with backup, the
-    // same text then goes into the oldest backup slot, but only once Key() holds it, so a store
-    // that fails never trades a good backup for nothing.
-    Written Write(const std::string& text, bool backup);
+    // Texts written in the same transaction as the save (the purchase ledger): key and text.
+    using Companions = std::vector<std::pair<std::string, std::string>>;
+    // The one road by which a save reaches the store. Writes text under Key(), together with the
+    // companions in one transaction (all or none); with backup, the same text then goes into the
+    // oldest backup slot, but only once Key() holds it, so a store that fails never trades a good
+    // backup for nothing.
+    Written Write(const std::string& text, bool backup, const Companions& companions = {});
     // Stamps the active restaurant's dateTime with nowText, then writes the whole record.
     Written Save(Database& database, const std::string& nowText, bool backup = false);
     // Puts text into the oldest backup slot (an empty or unreadable one first). Used for the save

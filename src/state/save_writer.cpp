@@ -1,5 +1,6 @@
 #include "state/save_writer.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/log.h"
@@ -53,9 +54,9 @@ SaveWriter::~SaveWriter() {
     thread.join();
 }
 
-SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup) {
+SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup, DatabaseStore::Companions companions) {
     if (!Threaded()) {
-        Job job{std::move(text), backup, ++handedOver};
+        Job job{std::move(text), backup, ++handedOver, std::move(companions)};
         const DatabaseStore::Written written = Write(job);
         std::lock_guard lock(mutex);
         Finished(job, written);
@@ -73,8 +74,16 @@ SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup) {
             queued->text.swap(text); // the older text is freed after the lock, below
             queued->backup = queued->backup || backup;
             queued->ticket = ticket;
+            for (auto& [key, value] : companions) {
+                auto same = std::find_if(queued->companions.begin(), queued->companions.end(),
+                                         [&](const auto& c) { return c.first == key; });
+                if (same != queued->companions.end())
+                    same->second = std::move(value);
+                else
+                    queued->companions.emplace_back(key, std::move(value));
+            }
         } else {
-            queued = Job{std::move(text), backup, ticket};
+            queued = Job{std::move(text), backup, ticket, std::move(companions)};
         }
     }
     // A save waiting its turn means the writer is busy with the one before, and finds it when done.
@@ -122,7 +131,7 @@ void SaveWriter::Run() {
 DatabaseStore::Written SaveWriter::Write(const Job& job) {
     ++writesMade;
     try {
-        return store.Write(job.text, job.backup);
+        return store.Write(job.text, job.backup, job.companions);
     } catch (const std::exception& e) {
         // Nothing may escape the writer's thread; the save counts as failed and is tried again at
         // the next save moment.
@@ -136,6 +145,8 @@ DatabaseStore::Written SaveWriter::Write(const Job& job) {
 
 void SaveWriter::Finished(const Job& job, const DatabaseStore::Written& written) {
     finished = job.ticket;
+    if (written.saved)
+        durable.store(job.ticket, std::memory_order_release);
     report.ticket = job.ticket;
     report.saved = written.saved;
     report.error = written.error;

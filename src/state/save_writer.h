@@ -48,9 +48,14 @@ public:
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
 
-    // Hands over a save; with backup, it also goes into a backup slot once it is stored. Returns
+    // Hands over a save; with backup, it also goes into a backup slot once it is stored. The
+    // companions are written in the same transaction as the save; a save that takes the place of
+    // one still waiting carries that one's companions too (the newer text of a key wins). Returns
     // at once (unless there is no thread of its own).
-    Ticket Submit(std::string text, bool backup);
+    Ticket Submit(std::string text, bool backup, DatabaseStore::Companions companions = {});
+    // The newest ticket whose save (with its companions) is in the store; 0 before the first.
+    // A save that failed never counts, however many tickets came after it. Lock-free.
+    Ticket Durable() const { return durable.load(std::memory_order_acquire); }
     // Blocks until the save with this ticket, or a later one that took its place, is written or
     // has failed. The pause and the quit rely on this: the write is on disk when it returns.
     void WaitFor(Ticket ticket);
@@ -73,6 +78,7 @@ private:
         std::string text;
         bool backup = false;
         Ticket ticket = 0;
+        DatabaseStore::Companions companions;
     };
     void Run();
     // The write itself, with no lock held; also the road of a writer without a thread.
@@ -94,5 +100,6 @@ private:
     Report report;
     std::atomic<bool> reportReady{false};
     std::atomic<std::uint64_t> writesMade{0};
+    std::atomic<Ticket> durable{0};
     std::thread thread;
 };

@@ -60,8 +60,10 @@ protected:
     }
     // Runs until the checkout has been settled and nothing is out.
     void Settle() {
-        ASSERT_TRUE(Paced([this] { return checkout->buyStatus == 3 && http->InFlight() == 0; }));
-        ASSERT_TRUE(RunUntilIdle());
+        ASSERT_TRUE(Paced([this] {
+            return checkout->buyStatus == WebViewCanvas::BuyStatus::Settled && http->InFlight() == 0;
+        }));
+        ASSERT_TRUE(Settled());
     }
 
     TempDir temp;

@@ -19,7 +19,7 @@ protected:
         if (HasFatalFailure())
             return;
         form = BuildCreditCardUI(*canvas)->GetComponent<CreditCardUI>();
-        functions->isPayCenter = true;
+        functions->isPayCenter = false; // as shipped
     }
     void TypeInto(const std::string& field, const std::string& text) {
         std::string error;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
-
 // The PayPal checkout, opened as the player opens it, and the end of the page as the game sees it.
 class CheckoutBrowserTest : public BrowserDepositTest {
 protected:
@@ -35,17 +33,17 @@ class PaidCheckoutTest : public CheckoutBrowserTest, public ::testing::WithParam
 TEST_P(PaidCheckoutTest, PayInThePageIsSeenWithinASecondAndCreditedOnce) {
     OpenInBrowser(GetParam());
     Click("pay");
-    ASSERT_TRUE(Paced([this] { return AtEnd() || checkout->buyStatus > 0; })) << "Pay led nowhere";
+    ASSERT_TRUE(Paced([this] { return AtEnd() || checkout->CheckedURL(); })) << "Pay led nowhere";
     // The end check runs once a second of game time.
     const double seen = clock->GameTime();
-    ASSERT_TRUE(Paced([this] { return checkout->buyStatus > 0; }));
+    ASSERT_TRUE(Paced([this] { return checkout->CheckedURL(); }));
     EXPECT_LE(clock->GameTime() - seen, 1.1);
     Settle();
     EXPECT_EQ(Settlements(), 1);
     ASSERT_EQ(credited.size(), 1u);
     EXPECT_EQ(credited[0].id, pack.id);
     EXPECT_TRUE(failed.empty());
-    EXPECT_EQ(Shown("UI/DepositInfoUI"), !GetParam());
+    EXPECT_FALSE(Shown("UI/DepositInfoUI")) << "a credit closes the deposit screen";
     EXPECT_FALSE(Shown("UI/WebViewCanvas"));
     ASSERT_TRUE(Paced([this] { return browser->Browsers() == 0; })) << "the browser is closed and reaped";
 }
@@ -60,7 +58,7 @@ TEST_F(CheckoutBrowserTest, CancelInThePageFailsOnce) {
     EXPECT_EQ(Settlements(), 1);
     EXPECT_TRUE(credited.empty());
     EXPECT_EQ(failed.size(), 1u);
-    EXPECT_EQ(Notice(), kFailed);
+    EXPECT_EQ(Notice(), "Payment cancelled.");
 }
 
 TEST_F(CheckoutBrowserTest, ClosedBeforeTheEndIsCommittedWithNothingPaid) {
@@ -82,7 +80,7 @@ TEST_F(CheckoutBrowserTest, MarkerInAnotherLetterCaseDoesNotEndTheCheckout) {
     ASSERT_TRUE(Paced([&] { return View() && View()->Url() == paid && !View()->IsLoading(); }));
     const double at = clock->GameTime();
     ASSERT_TRUE(Paced([&] { return clock->GameTime() - at > 2.5; }));
-    EXPECT_EQ(checkout->buyStatus, 0);
+    EXPECT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Open);
     EXPECT_EQ(Settlements(), 0);
     // Closing it still settles the order, which was paid.
     checkout->OnClose(true);
@@ -91,7 +89,7 @@ TEST_F(CheckoutBrowserTest, MarkerInAnotherLetterCaseDoesNotEndTheCheckout) {
 }
 
 TEST_F(CheckoutBrowserTest, CardCheckoutPassesItsVerificationPageByTheInjectedScriptAlone) {
-    functions->isPayCenter = true;
+    functions->isPayCenter = false; // as shipped: the card order is still the payment centre's
     // What the card form does: launch the card charge, then open its page with its scripts.
     std::optional<NetWorkPayC::LaunchCreditCardResponse> launch;
     auto request = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>([&launch](const std::string& text) {
@@ -122,16 +120,16 @@ TEST_F(CheckoutBrowserTest, CardCheckoutPassesItsVerificationPageByTheInjectedSc
     params.sub_string = launch->data.monitor.sub_string;
     params.javascripts = launch->data.HelperToJavaScript().value_or(std::vector<NetWork::JavaScript>{});
     ASSERT_FALSE(params.javascripts.empty());
-    bool cardFormClosed = false;
-    CardFormSeam::CloseUI = [&cardFormClosed] { cardFormClosed = true; };
+    Purchase bought = Purchase::Of(pack, OrderBackend::PayCenter, PayChannel::Card);
+    bought.order_id = params.order_id;
+    bought.order_no = params.order_no;
+    params.purchase = purchases->Begin(bought);
     checkout->Show(pack, params);
     ASSERT_TRUE(Paced([&] { return PageFinished(params.url); }));
     Click("pay"); // the player's one click; the verification page is the script's
     Settle();
-    CardFormSeam::CloseUI = nullptr;
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_TRUE(failed.empty());
-    EXPECT_TRUE(cardFormClosed) << "a paid card checkout closes the card form";
     std::optional<Order> order = sandbox->Context().orders.Find(params.order_no);
     ASSERT_TRUE(order);
     EXPECT_TRUE(order->helperRan) << "the verification was passed by the injected script";
@@ -147,17 +145,18 @@ TEST_F(CheckoutBrowserTest, BrowserKilledMidCheckoutSettlesTheOrderOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(AtEnd());
-    ASSERT_EQ(checkout->buyStatus, 0);
+    ASSERT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Open);
     for (pid_t pid : browser->BrowserPids())
         if (pid > 0)
             ::kill(pid, SIGKILL);
     // Still no frame: the poll tells the checkout that its browser has gone.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (checkout->buyStatus == 0 && std::chrono::steady_clock::now() < deadline) {
+    while (!checkout->CheckedURL() && std::chrono::steady_clock::now() < deadline) {
         browser->Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_EQ(checkout->buyStatus, 1) << "the browser's death closes the checkout";
+    ASSERT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Sent)
+        << "the browser's death closes the checkout";
     Settle();
     EXPECT_EQ(Settlements(), 1);
     EXPECT_EQ(credited.size(), 1u);

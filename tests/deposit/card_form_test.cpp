@@ -38,7 +38,9 @@ protected:
     void SetUp() override {
         DepositTest::SetUp();
         form = BuildCreditCardUI(*canvas)->GetComponent<CreditCardUI>();
-        functions->isPayCenter = true;
+        // As shipped: the PayPal setting says game server, yet every card order is the payment
+        // centre's and is settled there.
+        functions->isPayCenter = false;
     }
 
     void Open() {
@@ -63,7 +65,7 @@ protected:
         FillValid();
         if (!Confirm()->interactable)
             return false;
-        return Tap(kForm + "/No_Main/OnConfirm") && RunUntilIdle();
+        return Tap(kForm + "/No_Main/OnConfirm") && Settled();
     }
     int Queries() {
         int n = 0;
@@ -178,8 +180,7 @@ TEST_F(CardFormTest, CompleteStepQueriesTheOrderCreditsOnceAndCloses) {
     EXPECT_DOUBLE_EQ(order->amount, 4.99);
     EXPECT_TRUE(order->appOrderId.ends_with("-1042")) << order->appOrderId;
     EXPECT_TRUE(failed.empty());
-    EXPECT_TRUE(
-        PurchaseLedger().IsSettled(PurchaseLedger::Key(PurchaseLedger::Backend::PayCenter, order->key)));
+    EXPECT_TRUE(Stored().IsCredited(Purchase::Key(OrderBackend::PayCenter, order->key)));
 }
 
 TEST_F(CardFormTest, BrowserStepQueriesOnceWhenTheAppComesBack) {
@@ -196,14 +197,14 @@ TEST_F(CardFormTest, BrowserStepQueriesOnceWhenTheAppComesBack) {
     engine->NotifyPause(true);
     clock->Jump(90);
     engine->NotifyPause(false);
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_EQ(Queries(), 1);
     EXPECT_FALSE(CreditCardUI::IsBrowserMode);
     EXPECT_FALSE(Shown(kForm));
     engine->NotifyPause(true);
     engine->NotifyPause(false);
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Queries(), 1) << "one query per launch";
     EXPECT_EQ(credited.size(), 1u);
 }
@@ -212,7 +213,7 @@ TEST_F(CardFormTest, WaitFormStepFailsOnceAndTheFormStays) {
     Scenario({{"path", kLaunchPath}, {"step", "wait_form"}});
     Open();
     ASSERT_TRUE(Pay());
-    EXPECT_EQ(Notice(), kFailed);
+    EXPECT_EQ(Notice(), "Payment failed: the card asks for a further step.");
     EXPECT_EQ(failed.size(), 1u);
     EXPECT_TRUE(credited.empty());
     EXPECT_TRUE(Shown(kForm));

@@ -1,15 +1,15 @@
 #pragma once
 // The deposit screen and the checkout on the real game-server and payment-centre clients against
 // a real kt-sandbox on loopback, with the scripted web view in place of the browser (the page's
-// events are played by the test). Charge successes and failures are counted by listeners of the
-// test's own.
+// events are played by the test), and the real purchase model between them. Charge successes and
+// failures are counted by listeners of the test's own; the diamonds are the save record's.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "deposit/deposit_info_ui.h"
 #include "deposit/pay_center_call.h"
-#include "deposit/purchase_ledger.h"
+#include "deposit/purchase_notices.h"
 #include "deposit/web_view_canvas.h"
 #include "foundation/crypto/base64.h"
 #include "net/charge_responses.h"
@@ -18,7 +18,9 @@
 #include "platform/browser.h"
 #include "platform/headless/scripted_webview.h"
 #include "platform/input.h"
+#include "purchase/purchases.h"
 #include "shell/notification.h"
+#include "state/database_store.h"
 
 class DepositTest : public ClientTest {
 protected:
@@ -26,14 +28,18 @@ protected:
         ClientTest::SetUp();
         PayCenterCall::timezone.clear();
         BuildNotificationUI(*canvas);
+        purchases = BuildPurchases(engine->SceneRoot())->GetComponent<Purchases>();
+        BuildPurchaseNotices(engine->SceneRoot());
         deposit = BuildDepositInfoUI(*canvas)->GetComponent<DepositInfoUI>();
         checkout = BuildWebViewCanvas(*canvas, false)->GetComponent<WebViewCanvas>();
         platform::GetServices().webViews = &views;
         engine->AddPoller(&views, [this] { views.Poll(); });
-        functions->chargeSuccessCallBackParams1.Subscribe(this, [this](const NetWork::Commodity& c) {
-            credited.push_back(c);
-            data->database.diamond += static_cast<int>(c.RewardDiamond());
+        // The servers' clock goes with the test's time (the device's clock may be set off).
+        engine->AddPoller(sandbox.get(), [this] {
+            sandbox->Context().clock.Set(kClientStart + clock->RealtimeSinceStartup(), true);
         });
+        functions->chargeSuccessCallBackParams1.Subscribe(
+            this, [this](const NetWork::Commodity& c) { credited.push_back(c); });
         functions->chargeFailCallBackParams1.Subscribe(
             this, [this](const NetWork::Commodity& c) { failed.push_back(c); });
         data->database.userId = 1042;
@@ -83,9 +89,9 @@ protected:
         if (!Tap("UI/DepositInfoUI/Channels/OnPaypal"))
             return false;
         if (!RunUntil(
-                [this, settled] { return checkout->hasParams && (!settled || checkout->buyStatus > 0); }))
+                [this, settled] { return checkout->hasParams && (!settled || checkout->CheckedURL()); }))
             return false;
-        return RunUntilIdle();
+        return settled ? Settled() : RunUntilIdle();
     }
     platform::ScriptedWebView* Page() const { return views.Last(); }
     // The sandbox's name of the open checkout's order (the last part of its page address).
@@ -107,19 +113,68 @@ protected:
         Page()->PlayStarted(checkout->webViewParams.url + last);
         Page()->PlayFinished(checkout->webViewParams.url + last);
         Seconds(1.2);
-        RunUntilIdle();
+        Settled();
     }
-    // Lines the checkout logged when it sent its commit or query.
+    // Lines the checkout logged when it handed its order over to be settled.
     int Settlements() {
         int n = 0;
         for (const auto& [level, line] : Logged())
-            if (line.find("WebViewCanvas commit order") != std::string::npos ||
-                line.find("WebViewCanvas query order") != std::string::npos)
+            if (line.find("WebViewCanvas settles order") != std::string::npos)
                 ++n;
         return n;
     }
+    // Until no purchase is being settled or credited any more (retries included) and nothing is
+    // on the wire.
+    // Retries wait seconds to minutes, so frames of a quarter second pass the time between them.
+    bool Settled(double maxVirtualSeconds = 600) {
+        auto done = [this] {
+            for (const Purchase& p : purchases->All())
+                if (p.state == PurchaseState::Settling || p.state == PurchaseState::Crediting)
+                    return false;
+            return http->InFlight() == 0 && manager->uniqueAPIs.empty() && payCenter->uniqueAPIs.empty();
+        };
+        const auto start = std::chrono::steady_clock::now();
+        const double until = clock->RealtimeSinceStartup() + maxVirtualSeconds;
+        auto unsettled = [this] {
+            for (const Purchase& p : purchases->All())
+                ADD_FAILURE() << p.Key() << " is " << StateName(p.state) << " after " << p.tries
+                              << " answers and " << p.failedCalls << " failed calls (" << p.reason << ")";
+            return false;
+        };
+        while (!done()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
+                return unsettled();
+            // The save writer's thread, like the wire, takes real time: no game time passes for it.
+            bool writing = false;
+            for (const Purchase& p : purchases->All())
+                writing = writing || p.state == PurchaseState::Crediting;
+            const bool onTheWire = http->InFlight() > 0 || writing;
+            if (!onTheWire && clock->RealtimeSinceStartup() >= until)
+                return unsettled();
+            engine->RunFrame(onTheWire ? 0.0 : 0.25);
+            if (onTheWire)
+                std::this_thread::yield();
+        }
+        return true;
+    }
+    // The purchase of the open checkout.
+    const Purchase* Bought() const { return purchases->Find(checkout->webViewParams.purchase); }
+    // The ledger as the store holds it now.
+    PurchaseLedger Stored() {
+        data->WaitForSavesWritten();
+        return PurchaseLedger::Load(*prefs);
+    }
+    int StoredDiamonds() {
+        data->WaitForSavesWritten();
+        const std::optional<std::string> save = prefs->GetString(config.general.dataName);
+        if (!save)
+            return -1;
+        const std::optional<Database> read = ReadSaveText(*save);
+        return read ? read->diamond : -1;
+    }
 
     platform::ScriptedWebViewFactory views;
+    Purchases* purchases = nullptr;
     DepositInfoUI* deposit = nullptr;
     WebViewCanvas* checkout = nullptr;
     NetWork::Commodity pack;

@@ -125,54 +125,36 @@ TEST_F(DepositTest, CompletedLaunchIsQueriedAndCreditedWithoutAWebView) {
     functions->isPayCenter = true;
     deposit->Show(pack);
     ASSERT_TRUE(Tap("UI/DepositInfoUI/Channels/OnPaypal"));
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(views.made.size(), 0u);
     ASSERT_EQ(credited.size(), 1u);
     EXPECT_EQ(credited[0].RewardDiamond(), 120);
     EXPECT_FALSE(Shown("UI/DepositInfoUI")) << "a paid order hides the screen";
     EXPECT_TRUE(failed.empty());
-    EXPECT_TRUE(PurchaseLedger().InFlight().empty());
+    EXPECT_TRUE(Stored().Open().empty());
 }
 
-TEST_F(DepositTest, CompletedLaunchStillUnpaidFailsAndIsReported) {
+TEST_F(DepositTest, CompletedLaunchThatNeverGetsPaidIsGivenUpOnceWithItsNumber) {
     Scenario({{"path", "/api/v1/payments/paypal"}, {"step", "complete"}, {"unpaid", true}});
     functions->isPayCenter = true;
+    functions->serverEmail = "help@kitchen-tower.test";
     deposit->Show(pack);
     ASSERT_TRUE(Tap("UI/DepositInfoUI/Channels/OnPaypal"));
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(RunUntil([this] { return !purchases->All().empty() && purchases->All()[0].tries > 0; }));
+    EXPECT_EQ(Notice(), "Payment pending: the game keeps asking for its result.");
+    EXPECT_TRUE(Stored().Open().size() == 1u) << "kept while the centre says it is being paid";
+    ASSERT_TRUE(Settled(4 * 3600));
+    const Purchase bought = purchases->All()[0];
+    EXPECT_EQ(bought.state, PurchaseState::GivenUp);
+    EXPECT_EQ(bought.tries, Purchases::kGiveUpAfter);
     EXPECT_TRUE(credited.empty());
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].id, pack.id);
-    EXPECT_EQ(Notice(), kFailed);
-    EXPECT_TRUE(Shown("UI/DepositInfoUI"));
-    EXPECT_TRUE(LoggedContaining(platform::LogLevel::Plain, "ConfirmResult: status=1"));
-    EXPECT_TRUE(PurchaseLedger().InFlight().empty()) << "an unpaid order is dropped";
+    EXPECT_EQ(Notice(), "Your payment for order " + bought.order_no +
+                            " could not be confirmed. If you were charged, write to help@kitchen-tower.test "
+                            "with this order number.");
+    EXPECT_TRUE(Stored().Open().empty());
 }
-
-struct QueryCase {
-    const char* name;
-    int status;
-    bool paid;
-};
-
-class DepositQueryResultTest : public DepositTest, public ::testing::WithParamInterface<QueryCase> {};
-
-TEST_P(DepositQueryResultTest, OnlyStatusThreeCredits) {
-    deposit->Show(pack);
-    NetWorkPayC::QueryOrderResponse query;
-    query.status = 1;
-    query.data.status = GetParam().status;
-    deposit->ConfirmResultPaypalCharge_PayC("PC000000000000000001", query);
-    EXPECT_EQ(credited.size(), GetParam().paid ? 1u : 0u);
-    EXPECT_EQ(failed.size(), GetParam().paid ? 0u : 1u);
-    EXPECT_EQ(Shown("UI/DepositInfoUI"), !GetParam().paid);
-    EXPECT_EQ(Notice(), GetParam().paid ? "" : kFailed);
-}
-
-INSTANTIATE_TEST_SUITE_P(States, DepositQueryResultTest,
-                         ::testing::Values(QueryCase{"PaySuccess", 3, true}, QueryCase{"PayFailed", 2, false},
-                                           QueryCase{"PayCancel", 9, false}, QueryCase{"Paying", 1, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DepositTest, CardChannelWithoutTheCardFormOnlyLogs) {
     deposit->Show(pack);

@@ -1,11 +1,13 @@
 // The checkout screen with the scripted web view against the real sandbox: the once-a-second end
-// check, the single commit or query (buyStatus), closing in every way, the browser failing, the
-// page scripts, and which screens a success closes.
+// check, the single hand-over to the purchase model (buyStatus), closing in every way, the
+// browser failing, the page scripts, and which screens a success closes.
 #include "deposit/deposit_fixture.h"
 
 namespace {
 
-const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
+bool StartsWith(const std::string& text, const std::string& head) {
+    return text.rfind(head, 0) == 0;
+}
 
 class CheckoutTest : public DepositTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -17,41 +19,49 @@ std::string BackEndName(const ::testing::TestParamInfo<bool>& row) {
 }
 
 TEST_P(CheckoutTest, PaidPageEndsWithinASecondAndCreditsOnce) {
+    const int before = data->database.diamond;
     ASSERT_TRUE(OpenCheckout(PayCenter()));
     PayOnThePage();
     Page()->PlayStarted(checkout->webViewParams.url + "/paid");
     Page()->PlayFinished(checkout->webViewParams.url + "/paid");
-    ASSERT_TRUE(RunUntil([this] { return checkout->buyStatus > 0; }, 1.1))
+    ASSERT_TRUE(RunUntil([this] { return checkout->CheckedURL(); }, 1.1))
         << "the end check runs once a second";
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
-    EXPECT_EQ(checkout->buyStatus, 3);
+    EXPECT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Settled);
     ASSERT_EQ(credited.size(), 1u);
     EXPECT_EQ(credited[0].id, pack.id);
     EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(data->database.diamond, before + 120);
+    EXPECT_EQ(StoredDiamonds(), before + 120) << "credited only once it is in the store";
+    EXPECT_EQ(Notice(), "Received <color=#00FFDFFF>120</color> diamonds");
     EXPECT_FALSE(Shown("UI/WebViewCanvas"));
     EXPECT_TRUE(views.LiveViews().empty()) << "the view is gone";
-    // A payment-centre success opened from the deposit screen hides it; a game-server one leaves it.
-    EXPECT_EQ(Shown("UI/DepositInfoUI"), !PayCenter());
+    EXPECT_FALSE(Shown("UI/DepositInfoUI")) << "a credit closes the deposit screen";
     if (PayCenter()) {
         EXPECT_EQ(SandboxOrder()->payStatus, 1) << "the end check queries with pay status 1";
     } else {
         EXPECT_EQ(SandboxOrder()->endUrl, checkout->webViewParams.url + "/paid")
             << "committed with its end address";
     }
-    EXPECT_TRUE(PurchaseLedger().InFlight().empty());
-    EXPECT_TRUE(PurchaseLedger().IsSettled(PayCenter() ? "payc:" + OrderKey() : "bs:" + OrderKey()));
+    const std::string key = (PayCenter() ? "payc:" : "bs:") + OrderKey();
+    EXPECT_EQ(checkout->webViewParams.purchase, key);
+    EXPECT_TRUE(Stored().Open().empty());
+    EXPECT_TRUE(Stored().IsCredited(key));
 
-    // Closing afterwards, seeing the end again or a second success sends and credits nothing more.
+    // Closing afterwards, seeing the end again, asking again or the order coming in again sends
+    // and credits nothing more.
     checkout->OnClose(true);
     checkout->CheckChargeEnd(checkout->webViewParams.url + "/paid");
-    RunUntilIdle();
+    purchases->Settle(key);
+    purchases->Begin(*Bought());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
-    EXPECT_FALSE(CreditPaidOrder(PayCenter() ? "payc:" + OrderKey() : "bs:" + OrderKey(), pack));
     EXPECT_EQ(credited.size(), 1u);
+    EXPECT_EQ(StoredDiamonds(), before + 120);
 }
 
-TEST_P(CheckoutTest, CancelledPageFailsAndIsReportedOnce) {
+TEST_P(CheckoutTest, CancelledPageIsReportedOnceWithTheReason) {
     ASSERT_TRUE(OpenCheckout(PayCenter()));
     ASSERT_TRUE(sandbox->Context().orders.ForceState(OrderKey(), OrderState::PayCancel,
                                                      static_cast<std::int64_t>(kClientStart)));
@@ -59,9 +69,11 @@ TEST_P(CheckoutTest, CancelledPageFailsAndIsReportedOnce) {
     EXPECT_EQ(Settlements(), 1);
     EXPECT_TRUE(credited.empty());
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(Notice(), kFailed);
+    EXPECT_EQ(Bought()->state, PurchaseState::Cancelled);
+    // The game server gives its reason; the payment centre's query gives none.
+    EXPECT_EQ(Notice(), PayCenter() ? "Payment cancelled." : "Payment cancelled: the payment was cancelled.");
     EXPECT_FALSE(Shown("UI/WebViewCanvas"));
-    EXPECT_TRUE(PurchaseLedger().InFlight().empty()) << "an order answered unpaid is dropped";
+    EXPECT_TRUE(Stored().Open().empty()) << "an order answered unpaid is dropped";
 }
 
 TEST_P(CheckoutTest, MarkerInOtherLetterCaseDoesNotEndIt) {
@@ -69,7 +81,7 @@ TEST_P(CheckoutTest, MarkerInOtherLetterCaseDoesNotEndIt) {
     std::string shouting = checkout->webViewParams.url + "/PAID";
     Page()->PlayFinished(shouting);
     Seconds(3);
-    EXPECT_EQ(checkout->buyStatus, 0);
+    EXPECT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Open);
     EXPECT_EQ(Settlements(), 0);
     EXPECT_TRUE(Shown("UI/WebViewCanvas"));
 }
@@ -77,13 +89,15 @@ TEST_P(CheckoutTest, MarkerInOtherLetterCaseDoesNotEndIt) {
 TEST_P(CheckoutTest, ClosedBeforeTheEndIsStillSettledWithPayStatusZero) {
     ASSERT_TRUE(OpenCheckout(PayCenter()));
     ASSERT_TRUE(Tap("UI/WebViewCanvas/MobilePlatform/Toolbar/Close"));
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
     if (PayCenter()) {
         EXPECT_EQ(SandboxOrder()->payStatus, 0);
     }
     EXPECT_EQ(failed.size(), 1u) << "an untouched order is not paid";
-    EXPECT_EQ(Notice(), kFailed);
+    EXPECT_EQ(Bought()->state, PurchaseState::Cancelled);
+    EXPECT_EQ(Notice(), PayCenter() ? "Payment cancelled: no payment was made."
+                                    : "Payment cancelled: the order has not been paid.");
     EXPECT_EQ(views.LiveViews().size(), 0u) << "the view was destroyed";
     Frames(2);
     EXPECT_EQ(views.made.back(), nullptr) << "and freed";
@@ -93,7 +107,7 @@ TEST_P(CheckoutTest, PlayerClosingTheWindowAfterPayingStillCredits) {
     ASSERT_TRUE(OpenCheckout(PayCenter()));
     PayOnThePage();
     Page()->PlayClose(); // before the end page was seen
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_TRUE(failed.empty());
@@ -103,7 +117,7 @@ TEST_P(CheckoutTest, BrowserDyingMidCheckoutSettlesTheOrderOnce) {
     ASSERT_TRUE(OpenCheckout(PayCenter()));
     PayOnThePage();
     Page()->PlayCrash("the browser process ended (signal 9)");
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     Seconds(2);
     EXPECT_EQ(Settlements(), 1);
     EXPECT_EQ(credited.size(), 1u);
@@ -114,7 +128,7 @@ TEST_P(CheckoutTest, NoBrowserShowsFailedAndStillSettlesTheOrder) {
     platform::GetServices().webViews = nullptr;
     ASSERT_TRUE(OpenCheckoutWithoutBrowser(PayCenter()));
     EXPECT_EQ(Settlements(), 1);
-    EXPECT_EQ(Notice(), kFailed);
+    EXPECT_TRUE(StartsWith(Notice(), "Payment cancelled")) << Notice();
     EXPECT_TRUE(LoggedContaining(platform::LogLevel::Error, "chromium"));
     EXPECT_FALSE(Shown("UI/WebViewCanvas"));
     EXPECT_EQ(failed.size(), 1u);
@@ -127,7 +141,7 @@ TEST_P(CheckoutTest, EmptyMarkerListNeverEndsByItself) {
     Seconds(3);
     EXPECT_EQ(Settlements(), 0);
     checkout->OnClose(true);
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1) << "only closing settles it";
 }
 
@@ -135,15 +149,16 @@ INSTANTIATE_TEST_SUITE_P(BackEnds, CheckoutTest, ::testing::Bool(), BackEndName)
 
 TEST_F(DepositTest, BuyStatusGuardsEveryWayOfEndingACheckout) {
     ASSERT_TRUE(OpenCheckout(false));
+    PayOnThePage();
     // The end check, the developer Commit and both closes in one frame: one commit.
     checkout->CheckChargeEnd(checkout->webViewParams.url + "/paid");
     checkout->OnCommit();
     checkout->OnClose(true);
     checkout->OnClose(false);
-    EXPECT_EQ(checkout->buyStatus, 1);
-    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Sent);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
-    EXPECT_EQ(checkout->buyStatus, 3);
+    EXPECT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Settled);
 }
 
 TEST_F(DepositTest, PageScriptIsInjectedOnItsPageOnly) {
@@ -215,7 +230,7 @@ TEST_F(DepositTest, DeveloperPanelOpensTheBrowserAndCommitsByHand) {
     ASSERT_TRUE(endUrl);
     endUrl->GetComponent<platform::InputField>()->SetText("http://127.0.0.1/hand/paid");
     ASSERT_TRUE(Tap("UI/WebViewCanvas/Editor/Commit"));
-    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Settlements(), 1);
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_EQ(SandboxOrder()->endUrl, "http://127.0.0.1/hand/paid");

@@ -139,7 +139,7 @@ TEST_F(PurchaseKillTest, KilledBetweenPaymentAndSettlementIsCreditedOnceAtTheNex
         const std::string ledger = e2e::ReadStoredSave(dir / "data", kLedgerKey);
         if (ledger.empty())
             continue;
-        for (const auto& order : nlohmann::json::parse(ledger).value("inFlight", nlohmann::json::array())) {
+        for (const auto& order : nlohmann::json::parse(ledger).value("orders", nlohmann::json::array())) {
             auto stored = sandbox->Context().orders.Find(order.value("order_id", ""));
             if (stored && stored->state == OrderState::PaySuccess)
                 inFlight = true;
@@ -165,8 +165,8 @@ TEST_F(PurchaseKillTest, KilledBetweenPaymentAndSettlementIsCreditedOnceAtTheNex
     EXPECT_EQ(after, before + shop["diamondProduct"][0]["value"].get<int>()) << second.output;
     EXPECT_NE(second.output.find(std::to_string(after)), std::string::npos) << "the label shows them";
     const std::string ledger = e2e::ReadStoredSave(dir / "data", kLedgerKey);
-    EXPECT_EQ(nlohmann::json::parse(ledger)["inFlight"].size(), 0u) << ledger;
-    EXPECT_EQ(nlohmann::json::parse(ledger)["settled"].size(), 1u) << ledger;
+    EXPECT_EQ(nlohmann::json::parse(ledger)["orders"].size(), 0u) << ledger;
+    EXPECT_EQ(nlohmann::json::parse(ledger)["credited"].size(), 1u) << ledger;
 
     e2e::GameRun third = e2e::RunGame(Args("web-wait 3\nquit\n"));
     ASSERT_EQ(third.exitCode, 0) << third.output;

@@ -129,16 +129,21 @@ TEST_F(ClientTest, CompressedAnswerIsReadOnlyByARequestThatExpectsIt) {
     EXPECT_EQ(surprised.Last().code, HttpRespCode::SerializeFail);
 }
 
-TEST_F(ClientTest, SecondRequestToAPathInFlightIsDroppedWithoutACallback) {
+TEST_F(ClientTest, SecondRequestToAPathInFlightIsNotSentAndItsCallbackSaysSo) {
     Scenario({{"path", "/api/charge/mall"}, {"times", 1000}}); // counts what reaches the sandbox
     Answers first, second, third;
     Mall(first)->Post();
     Mall(second)->Post();
+    EXPECT_EQ(second.size(), 0u) << "told from the next frame, never inside the call";
     auto asGet = Mall(second);
     asGet->Get();
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(first.size(), 1u);
-    EXPECT_EQ(second.size(), 0u);
+    ASSERT_EQ(second.size(), 2u);
+    for (const auto& answer : second.list) {
+        EXPECT_EQ(answer->code, HttpRespCode::NotSent);
+        EXPECT_NE(answer->error.find("not sent: a request on this path is already out"), std::string::npos);
+    }
     EXPECT_EQ(RulesLeft("/api/charge/mall"), 999);
 
     // Answered, the path is free again.
@@ -162,7 +167,7 @@ void PrintTo(const RetryCase& c, std::ostream* os) {
 
 class Retries : public ClientTest, public ::testing::WithParamInterface<RetryCase> {};
 
-TEST_P(Retries, SendEveryAttemptAndTellTheCallbackAsTheFlagSays) {
+TEST_P(Retries, SendEveryAttemptAndTellTheCallbackOnceAtTheEnd) {
     const RetryCase& c = GetParam();
     if (c.transport)
         manager->GSAPIURL = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/api";
@@ -203,10 +208,11 @@ TEST_P(Retries, SendEveryAttemptAndTellTheCallbackAsTheFlagSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeAttempts, Retries,
-    ::testing::Values(RetryCase{"TransportOnceAtTheEnd", true, true, 1, HttpRespCode::Error},
-                      RetryCase{"TransportEveryAttempt", true, false, 3, HttpRespCode::Error},
-                      RetryCase{"Http500OnceAtTheEnd", false, true, 1, HttpRespCode::HttpClientError},
-                      RetryCase{"Http500EveryAttempt", false, false, 3, HttpRespCode::HttpClientError}),
+    // CallOnceWhenError or not: every request ends in one callback.
+    ::testing::Values(RetryCase{"TransportCallOnce", true, true, 1, HttpRespCode::Error},
+                      RetryCase{"Transport", true, false, 1, HttpRespCode::Error},
+                      RetryCase{"Http500CallOnce", false, true, 1, HttpRespCode::HttpClientError},
+                      RetryCase{"Http500", false, false, 1, HttpRespCode::HttpClientError}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ClientTest, RetryWaitsItsSpaceInGameTimeAndCanStillSucceed) {
@@ -216,31 +222,36 @@ TEST_F(ClientTest, RetryWaitsItsSpaceInGameTimeAndCanStillSucceed) {
     request->repeat = 2;
     request->repeatSpace = 3;
     request->Post();
-    ASSERT_TRUE(RunUntil([&] { return answers.size() == 1; }));
-    EXPECT_EQ(answers.Last().code, HttpRespCode::HttpClientError);
-    // The retry is waiting: the path stays taken and the overlay-free request sends nothing yet.
+    ASSERT_TRUE(RunUntil([&] { return RulesLeft("/api/charge/mall") == 0; }));
+    ASSERT_TRUE(RunUntil([&] { return http->InFlight() == 0; }));
+    // The retry is waiting: the path stays taken, nothing is sent yet and the caller is not told.
     Seconds(2.9);
     EXPECT_EQ(http->InFlight(), 0u);
-    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.size(), 0u);
     EXPECT_EQ(manager->uniqueAPIs.count("charge/mall"), 1u);
     ASSERT_TRUE(RunUntilIdle());
-    ASSERT_EQ(answers.size(), 2u);
-    EXPECT_TRUE(As<ChargeMallResponse>(answers.list[1]));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(As<ChargeMallResponse>(answers.list[0]));
 }
 
 TEST_F(ClientTest, UpdateTimestampSignsEveryAttemptAfresh) {
     Scenario({{"path", "/api/charge/mall"}, {"http_status", 500}, {"times", 2}});
     std::vector<std::pair<int, std::string>> seen;
-    auto request = std::make_shared<ChargeMallRequest>(nullptr);
-    request->OnResult = [&, raw = request.get()](const std::shared_ptr<Response>&) {
-        seen.emplace_back(raw->GetParamTimeStamp(), raw->signatured);
-    };
+    int told = 0;
+    auto request = std::make_shared<ChargeMallRequest>([&](const std::shared_ptr<Response>&) { ++told; });
     request->updateTimestamp = true;
     request->repeat = 3;
     request->repeatSpace = 2;
     request->Post();
-    ASSERT_TRUE(RunUntilIdle());
+    // Each attempt's stamp and signature, as it goes out.
+    auto note = [&] {
+        if (!request->signatured.empty() && (seen.empty() || seen.back().second != request->signatured))
+            seen.emplace_back(request->GetParamTimeStamp(), request->signatured);
+        return told > 0;
+    };
+    ASSERT_TRUE(RunUntil(note));
     ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(told, 1);
     EXPECT_LT(seen[0].first, seen[1].first);
     EXPECT_NE(seen[0].second, seen[1].second);
     EXPECT_NE(seen[1].second, seen[2].second);
@@ -380,19 +391,21 @@ TEST_F(ClientTest, PathWithoutAParserGivesSerializeFail) {
     EXPECT_EQ(answers.Last().error, "[charge/unbound]: error=未注册解析器");
 }
 
-TEST_F(ClientTest, ClientReportAnswersNeverReachTheCallbackAndAreNotRetried) {
+TEST_F(ClientTest, ClientReportAnswersAreNotReadNorRetriedButStillEndInOneCallback) {
     Scenario({{"path", "/api/client/report"}, {"http_status", 500}, {"times", 3}});
     Answers failed, fine;
     auto report = std::make_shared<PathRequest>("client/report", failed.Callback());
     report->repeat = 3;
     report->Post();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(failed.size(), 0u);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.Last().code, HttpRespCode::HttpClientError);
     EXPECT_EQ(RulesLeft("/api/client/report"), 2);
     DeleteRules();
     std::make_shared<PathRequest>("client/report", fine.Callback())->Post();
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(fine.size(), 0u);
+    ASSERT_EQ(fine.size(), 1u);
+    EXPECT_EQ(fine.Last().code, HttpRespCode::Succ);
     EXPECT_TRUE(manager->uniqueAPIs.empty());
 }
 
@@ -420,7 +433,7 @@ protected:
     }
 };
 
-TEST_P(ServerCodes, SettleWithOrWithoutACallbackAndAreNeverRetried) {
+TEST_P(ServerCodes, SettleWithOneCallbackAndAreNeverRetried) {
     const CodeCase& c = GetParam();
     Scenario({{"path", std::string("/api/") + c.api}, {"code", c.code}, {"times", 3}});
     Answers answers;
@@ -447,15 +460,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{1100, "charge/mall", true, platform::LogLevel::Plain, ""},
                       CodeCase{1102, "charge/mall", true, platform::LogLevel::Plain,
                                "【Response charge/mall】 code=1102"},
-                      CodeCase{1119, "charge/mall", false, platform::LogLevel::Plain, ""},
-                      CodeCase{1128, "charge/mall", false, platform::LogLevel::Plain, ""},
+                      CodeCase{1119, "charge/mall", true, platform::LogLevel::Warning,
+                               "【Response charge/mall】 code=1119"},
+                      CodeCase{1128, "charge/mall", true, platform::LogLevel::Warning,
+                               "【Response charge/mall】 code=1128"},
                       CodeCase{1128, "game/start", true, platform::LogLevel::Plain, ""},
-                      CodeCase{1129, "charge/mall", false, platform::LogLevel::Plain, ""},
-                      CodeCase{1130, "charge/mall", false, platform::LogLevel::Plain, ""},
+                      CodeCase{1129, "charge/mall", true, platform::LogLevel::Warning,
+                               "【Response charge/mall】 code=1129"},
+                      CodeCase{1130, "charge/mall", true, platform::LogLevel::Warning,
+                               "【Response charge/mall】 code=1130"},
                       CodeCase{1140, "charge/mall", true, platform::LogLevel::Plain, "code=1140"},
                       CodeCase{1200, "charge/mall", true, platform::LogLevel::Plain, ""},
                       CodeCase{1203, "charge/mall", true, platform::LogLevel::Plain, ""},
-                      CodeCase{1204, "charge/mall", false, platform::LogLevel::Plain, ""},
+                      CodeCase{1204, "charge/mall", true, platform::LogLevel::Warning,
+                               "【Response charge/mall】 code=1204"},
                       CodeCase{20001, "charge/mall", true, platform::LogLevel::Plain, ""}),
     [](const auto& row) {
         std::string name = "Code" + std::to_string(row.param.code) + "_" + row.param.api;
@@ -483,10 +501,10 @@ TEST_F(ClientTest, OverlayIsUpWhileTheRequestAndItsRetryWait) {
     EXPECT_TRUE(overlay->HasOpenedUI());
     EXPECT_EQ(cell->Find("Content/Text")->GetComponent<platform::Text>()->text, "Loading");
 
-    ASSERT_TRUE(RunUntil([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return RulesLeft("/api/charge/mall") == 0 && http->InFlight() == 0; }));
     EXPECT_TRUE(cell->ActiveSelf()) << "the retry shows it again while it waits";
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.size(), 1u);
     EXPECT_FALSE(cell->ActiveSelf());
     EXPECT_FALSE(overlay->HasOpenedUI());
     EXPECT_EQ(overlay->cells.size(), 1u);

@@ -235,6 +235,7 @@ TEST_F(RecordsTest, UnfinishedExchangeGivesMinusItsStateOrMinusThreeForInitial) 
         std::vector<std::shared_ptr<Response>> told;
         auto task = std::make_shared<ChargeMallRequest>(
             [&](const std::shared_ptr<Response>& r) { told.push_back(r); });
+        task->repeat = 0; // the last attempt: the one that tells the callback
         platform::HttpResponse answer;
         answer.state = state;
         answer.errorText = "broken pipe";

@@ -12,7 +12,6 @@
 #include "pay_center.h"
 #include "paycenter/pay_center_requests.h"
 #include "paycenter/pay_center_responses.h"
-#include "shell/notification.h"
 
 namespace {
 
@@ -201,17 +200,22 @@ TEST_F(PayCenterTest, ApplePayAndMerchantParseIntoTheirRecords) {
     EXPECT_EQ(group.data.merchant_id, "kt-sandbox-merchant");
 }
 
-TEST_F(PayCenterTest, SecondRequestToAPathInFlightIsDroppedWithoutACallback) {
+TEST_F(PayCenterTest, SecondRequestToAPathInFlightIsNotSentAndItsCallbackSaysSo) {
     TextAnswers first, second;
     Paypal(first, "dup-1")->Post();
     Paypal(second, "dup-2")->Post();
+    EXPECT_EQ(second.size(), 0u) << "told from the next frame, never inside the call";
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(first.size(), 1u);
-    EXPECT_EQ(second.size(), 0u);
+    ASSERT_EQ(second.size(), 1u);
+    const auto refused = PayCenterResponse::ToObject<LaunchPaypalResponse>(second.list[0]);
+    EXPECT_TRUE(refused.IsFailed());
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->error_msg, "not sent: a request on this path is already out");
     EXPECT_FALSE(sandbox->Context().orders.FindByAppOrderId("paycenter", "dup-2"));
 }
 
-TEST_F(PayCenterTest, TimedOutRequestWithOneAttemptIsNeverAnswered) {
+TEST_F(PayCenterTest, TimedOutRequestWithOneAttemptEndsInOneFailedAnswer) {
     Scenario({{"path", "/api/v1/payments/paypal"}, {"delay_ms", 2500}});
     TextAnswers answers;
     auto launch = Paypal(answers, "late-order");
@@ -221,7 +225,12 @@ TEST_F(PayCenterTest, TimedOutRequestWithOneAttemptIsNeverAnswered) {
     launch->Post();
     EXPECT_TRUE(overlay->HasOpenedUI());
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(answers.size(), 0u);
+    ASSERT_EQ(answers.size(), 1u);
+    const auto failed = PayCenterResponse::ToObject<LaunchPaypalResponse>(answers.list[0]);
+    EXPECT_TRUE(failed.IsFailed());
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->error_code, 0);
+    EXPECT_NE(failed.error->error_msg.find("the payment centre could not be reached"), std::string::npos);
     EXPECT_FALSE(overlay->HasOpenedUI());
     EXPECT_TRUE(payCenter->uniqueAPIs.empty());
     EXPECT_TRUE(LoggedContaining(platform::LogLevel::Warning, "result=TimedOut"));
@@ -242,11 +251,9 @@ TEST_F(PayCenterTest, HttpFailureComesBackAsAFailedAnswerOfTheCentresShape) {
     EXPECT_EQ(RulesLeft("/api/v1/client/orders/query"), 0) << "an HTTP failure is not retried";
 }
 
-// The caller hears nothing of a centre that cannot be reached, so once the last attempt has
-// failed the player is told with the warning notice; not before, while attempts are left.
-TEST_F(PayCenterTest, TransportFailureIsRetriedThenThePlayerIsToldItFailed) {
-    Notification* notices = BuildNotificationUI(*canvas)->GetComponent<Notification>();
-    ASSERT_TRUE(notices);
+// A centre that cannot be reached is retried while attempts are left; the caller hears of it once,
+// after the last, as a failed answer (and tells the player itself: the transport shows no screen).
+TEST_F(PayCenterTest, TransportFailureIsRetriedThenTheCallerIsToldOnce) {
     payCenter->APIURL = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/api/v1";
     TextAnswers answers;
     auto launch = Paypal(answers, "nowhere");
@@ -254,17 +261,16 @@ TEST_F(PayCenterTest, TransportFailureIsRetriedThenThePlayerIsToldItFailed) {
     launch->repeatSpace = 1;
     launch->Post();
     ASSERT_TRUE(RunUntil([&] { return launch->repeat == 0; }));
-    EXPECT_FALSE(notices->warningPopup->ActiveSelf()) << "told while an attempt is left";
+    EXPECT_EQ(answers.size(), 0u) << "told while an attempt is left";
     ASSERT_TRUE(RunUntilIdle());
-    EXPECT_EQ(answers.size(), 0u);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(PayCenterResponse::ToObject<LaunchPaypalResponse>(answers.list[0]).IsFailed());
     EXPECT_EQ(launch->repeat, 0);
     int attempts = 0;
     for (const auto& [level, line] : Logged())
         attempts += level == platform::LogLevel::Warning &&
                     line.find("【PayCenter Response payments/paypal】 result=Error") != std::string::npos;
     EXPECT_EQ(attempts, 3);
-    EXPECT_TRUE(notices->warningPopup->ActiveSelf());
-    EXPECT_EQ(notices->warning->text, "Failed");
 }
 
 // A retry whose first attempt did reach the centre (its answer was lost to the time-out) is a new

@@ -233,47 +233,24 @@ NetWork::Commodity Paid(int position, double claimed) {
     NetWork::Commodity c;
     c.id = 999;
     c.posision = position;
-    c.extra_items["2"] = claimed; // what the commodity says is never what is credited
+    c.extra_items["2"] = claimed;
     return c;
 }
 
-struct ChargeCase {
-    const char* name;
-    int position;
-    int credited; // 0: nothing
-    int productId;
-};
-
-class ChargeSuccess : public ShopTest, public ::testing::WithParamInterface<ChargeCase> {};
-
-TEST_P(ChargeSuccess, CreditsExactlyTheTableValueAtThePosition) {
-    const ChargeCase& c = GetParam();
+// The purchase model has put a paid pack's diamonds in the record before it tells the hub; the
+// shop only shows them, plays the sound and reports the purchase. It credits nothing itself,
+// whatever the pack claims, so a pack cannot be credited twice through it.
+TEST_F(ShopTest, ChargeSuccessShowsTheCreditedBalanceAndCreditsNothingItself) {
     Open(7);
     ClearLog();
     ASSERT_NE(FunctionDefine::Instance, nullptr);
-    FunctionDefine::Instance->OnChargeSucc(Paid(c.position, 100000));
-    EXPECT_EQ(Db().diamond, 7 + c.credited);
-    if (c.credited > 0) {
-        EXPECT_EQ(Label(kWarning),
-                  "Received <color=#00FFDFFF>" + std::to_string(c.credited) + "</color> diamond");
-        EXPECT_TRUE(HeardNow("Purchased"));
-        EXPECT_EQ(Tracked({"IAP", {std::to_string(c.productId)}}), 1);
-        EXPECT_EQ(Label("UI/TopBar/Diamond/Value"), std::to_string(7 + c.credited));
-    } else {
-        EXPECT_TRUE(Logged("is not in the table")) << "an unknown pack must be logged";
-        EXPECT_FALSE(HeardNow("Purchased"));
-        EXPECT_EQ(
-            std::count_if(tracked.begin(), tracked.end(), [](const auto& t) { return t.hook == "IAP"; }), 0);
-    }
+    Db().diamond += 20; // what the purchase model credited
+    FunctionDefine::Instance->OnChargeSucc(Paid(0, 100000));
+    EXPECT_EQ(Db().diamond, 27);
+    EXPECT_EQ(Label("UI/TopBar/Diamond/Value"), "27");
+    EXPECT_TRUE(HeardNow("Purchased"));
+    EXPECT_EQ(Tracked({"IAP", {"999"}}), 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Shop, ChargeSuccess,
-                         ::testing::Values(ChargeCase{"FirstPack", 0, 20, 11},
-                                           ChargeCase{"ThirdPack", 2, 480, 13},
-                                           ChargeCase{"LastPack", 3, 50, 14},
-                                           ChargeCase{"PastTheTable", 4, 0, 0},
-                                           ChargeCase{"NegativePosition", -1, 0, 0}),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ShopTest, TheChargeHandlerGoesWithTheShop) {
     Open(0);

@@ -40,6 +40,13 @@ public:
     bool SetString(const std::string& key, const std::string& value) override {
         return Write(key, [&] { return shared->inner->SetString(key, value); });
     }
+    // All or none, as the real store: one key that fails fails them all.
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& texts) override {
+        for (const auto& text : texts)
+            if (!Write(text.first, [] { return true; }))
+                return false;
+        return shared->inner->SetStrings(texts);
+    }
     bool SetInt(const std::string& key, std::int64_t value) override {
         return Write(key, [&] { return shared->inner->SetInt(key, value); });
     }

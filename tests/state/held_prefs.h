@@ -61,6 +61,10 @@ public:
         gate->Pass();
         return inner->SetString(key, value);
     }
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& texts) override {
+        gate->Pass();
+        return inner->SetStrings(texts);
+    }
     bool SetInt(const std::string& key, std::int64_t value) override { return inner->SetInt(key, value); }
     bool DeleteKey(const std::string& key) override { return inner->DeleteKey(key); }
     platform::PrefsError LastWriteError() const override { return inner->LastWriteError(); }

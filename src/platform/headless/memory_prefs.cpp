@@ -47,6 +47,12 @@ public:
         shared->values[key] = value;
         return true;
     }
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& texts) override {
+        std::lock_guard lock(shared->mutex);
+        for (const auto& [key, value] : texts)
+            shared->values[key] = value;
+        return true;
+    }
     bool SetInt(const std::string& key, std::int64_t value) override {
         std::lock_guard lock(shared->mutex);
         shared->values[key] = value;

@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -30,6 +33,44 @@ public:
 
 private:
     sqlite3_stmt* stmt;
+};
+
+// A seam for the tests that kill the game between two writes: KT_STORE_KILL="N:before" ends the
+// process with SIGKILL inside its Nth write, after the values are written and before the commit;
+// "N:after" right after that commit. Unset, it costs one relaxed load per write.
+class KillSeam {
+public:
+    static KillSeam& Get() {
+        static KillSeam seam;
+        return seam;
+    }
+    void BeforeCommit() { Reached(false); }
+    void AfterCommit() { Reached(true); }
+    // Counts a write; called once per write before BeforeCommit.
+    void Count() {
+        if (at > 0)
+            ++writes;
+    }
+
+private:
+    KillSeam() {
+        const char* text = std::getenv("KT_STORE_KILL");
+        if (!text)
+            return;
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (n <= 0 || !end || *end != ':')
+            return;
+        after = std::string(end + 1) == "after";
+        at = n;
+    }
+    void Reached(bool committed) {
+        if (at > 0 && writes.load() == at && committed == after)
+            std::raise(SIGKILL);
+    }
+    long at = 0;
+    bool after = false;
+    std::atomic<long> writes{0};
 };
 
 class SqlitePrefs final : public Prefs {
@@ -83,6 +124,38 @@ public:
         BindKey(upsertStmt, key);
         sqlite3_bind_text64(upsertStmt, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
         return Wrote(Step(upsertStmt, "write", key));
+    }
+
+    // One transaction for them all; a failure rolls every one back.
+    bool SetStrings(const std::vector<std::pair<std::string, std::string>>& texts) override {
+        if (texts.empty())
+            return true;
+        if (!ReadyToWrite(texts.front().first))
+            return false;
+        KillSeam::Get().Count();
+        int rc = Statement("BEGIN IMMEDIATE");
+        for (std::size_t i = 0; rc == SQLITE_DONE && i < texts.size(); ++i) {
+            const auto& [key, value] = texts[i];
+            StatementUse use(upsertStmt);
+            BindKey(upsertStmt, key);
+            sqlite3_bind_text64(upsertStmt, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+            rc = Step(upsertStmt, "write", key);
+        }
+        if (rc == SQLITE_DONE) {
+            KillSeam::Get().BeforeCommit();
+            rc = Statement("COMMIT");
+        }
+        if (rc != SQLITE_DONE) {
+            const int failed = rc;
+            const int systemErrno = sqlite3_system_errno(db);
+            if (!sqlite3_get_autocommit(db))
+                Statement("ROLLBACK");
+            lastError = Classify(failed, systemErrno);
+            return false;
+        }
+        lastError = PrefsError::None;
+        KillSeam::Get().AfterCommit();
+        return true;
     }
 
     bool SetInt(const std::string& key, std::int64_t value) override {
@@ -246,6 +319,8 @@ private:
     bool Wrote(int rc) {
         if (rc == SQLITE_DONE) {
             lastError = PrefsError::None;
+            KillSeam::Get().Count();
+            KillSeam::Get().AfterCommit();
             return true;
         }
         lastError = Classify(rc, sqlite3_system_errno(db));
@@ -317,6 +392,17 @@ private:
         if (verdict != "ok")
             Fail("the integrity check fails (" + verdict + ")", SQLITE_CORRUPT);
         check = false;
+    }
+
+    // Runs a statement of no values (a transaction's begin, commit or rollback); its result code.
+    int Statement(const char* sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        if (rc != SQLITE_OK)
+            LogLine(LogLevel::Error, std::string("preference store: ") + sql + " failed in " + path + ": " +
+                                         (error ? error : sqlite3_errmsg(db)));
+        sqlite3_free(error);
+        return rc == SQLITE_OK ? SQLITE_DONE : rc;
     }
 
     void Exec(const char* sql) {

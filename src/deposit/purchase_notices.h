@@ -1,0 +1,29 @@
+#pragma once
+// What the player is told about each purchase as the purchase model moves it on: the diamonds
+// received, a cancelled or failed payment with the back end's reason, a payment still pending, a
+// purchase from an earlier visit finished now, and one given up with its order number and the
+// support address. Each ending is told once.
+#include <set>
+#include <string>
+
+#include "platform/behaviour.h"
+
+struct Purchase;
+
+class PurchaseNotices : public platform::Behaviour {
+public:
+    // The texts, for a purchase as it stands; empty when there is nothing to say.
+    static std::string TextFor(const Purchase& purchase, const std::string& supportAddress);
+    // "1 diamond", "120 diamonds".
+    static std::string Diamonds(int count);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void OnChanged(const Purchase& purchase);
+    std::set<std::string> told; // "key|state" already shown
+};
+
+// Builds the object "PurchaseNotices" under root.
+platform::GameObject* BuildPurchaseNotices(platform::GameObject& root);

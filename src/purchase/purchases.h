@@ -1,0 +1,102 @@
+#pragma once
+// Every real-money order of the run, below the screens: the one place that asks the back ends for
+// an order's result, credits a paid one and ends an unpaid one. Screens hand an order in when a
+// back end has made it, say when its checkout is over, and subscribe to onChanged; they never
+// read a settlement answer or credit anything themselves.
+//
+// An order is settled where it was made (Purchase::backend). A paid order is credited exactly
+// once: its diamonds go into the save record and its key into the ledger's credited list, and
+// both reach the store in one transaction of the save writer, so a kill at any moment leaves
+// both or neither; the game thread never waits for the disk, and the order counts as credited
+// (and the player is told) once that write is on disk. A call that does not get through is tried
+// again after a pause that doubles each time, for as long as it takes; the orders a run leaves
+// unsettled are settled at the next start the same way.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/event.h"
+#include "platform/game_object.h"
+#include "purchase/purchase.h"
+#include "purchase/purchase_ledger.h"
+#include "purchase/settlement.h"
+
+// One per game scene: a game built anew reads the ledger afresh from the store.
+class DataManager;
+
+class Purchases : public platform::Behaviour {
+public:
+    static inline Purchases* Instance = nullptr;
+
+    // The pause before the first retry of a call that did not get through or an answer without a
+    // final word; each further one waits twice as long, up to kLongestPause.
+    static constexpr double kFirstPause = 2.0;
+    static constexpr double kLongestPause = 300.0;
+    // Answers without a final word (not paid yet, order unknown) before an order is given up.
+    static constexpr int kGiveUpAfter = 12;
+    // Answers saying no payment was begun before an order counts as cancelled (a player may be
+    // a moment ahead of the back end).
+    static constexpr int kNotBegunTries = 3;
+
+    // Raised on every change of a purchase's state (and when a retry is scheduled).
+    platform::Event<const Purchase&> onChanged;
+    // The diamonds today's shop lists for a pack id, when the shop has it (set by the shop);
+    // only for the log: what is credited is what was sold.
+    std::function<std::optional<int>(int packId)> catalogue;
+
+    // Takes in an order a back end has just made (its backend, numbers and pack filled in) and
+    // notes it in the ledger; its key. An order already known keeps its state.
+    std::string Begin(Purchase order);
+    void AwaitPage(const std::string& key);
+    void AwaitReturn(const std::string& key);
+    // Asks the back end that made the order for its result, now or as soon as the call out on
+    // that back end has come back.
+    void Settle(const std::string& key, const SettlementCall& call = {});
+    // Ends an order the launch said cannot go on.
+    void Fail(const std::string& key, const std::string& reason);
+
+    const Purchase* Find(const std::string& key) const;
+    std::vector<Purchase> All() const;
+    // Nothing out, nothing waiting for the disk and nothing due within `seconds`.
+    bool Idle(double seconds = 0) const;
+    const PurchaseLedger& Ledger() const { return ledger; }
+
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+private:
+    struct Entry {
+        Purchase purchase;
+        SettlementCall call;
+        bool wanted = false;      // a settlement call is to be made
+        bool out = false;         // one is out
+        double due = 0;           // not before this (real seconds since start)
+        std::uint64_t ticket = 0; // the save that carries the credit
+        double saveAgainAt = 0;   // when to hand the credit over again if that save failed
+        int saveTries = 0;
+    };
+    Entry* FindEntry(const std::string& key);
+    void Send(Entry& entry);
+    void Answered(const std::string& key, const SettlementAnswer& answer);
+    void Retry(Entry& entry, int count);
+    void Credit(Entry& entry);
+    void CheckDurable(Entry& entry);
+    void End(Entry& entry, PurchaseState state, const std::string& reason);
+    void Changed(const Entry& entry);
+    // Hands the save and the ledger to the writer; the ticket.
+    std::uint64_t Persist();
+    double Now() const;
+
+    platform::Ref<DataManager> record; // the save record the credits go into
+    PurchaseLedger ledger;
+    std::vector<Entry> entries;
+    bool outOn[2] = {false, false}; // a call out on the game server, on the payment centre
+};
+
+// Builds the object "Purchases" under root.
+platform::GameObject* BuildPurchases(platform::GameObject& root);
