@@ -6,11 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake ninja-build pkg-config
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libjpeg62-turbo-dev fonts-dejavu-core
           libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libcairo2-dev
           nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth chromium clang-format clang-14 libclang-rt-14-dev
-          xdotool x11-apps x11-utils python3)
+          xdotool openbox x11-apps x11-utils python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -184,14 +184,13 @@ int main(int argc, char** argv) {
     else
         clipboard = std::make_unique<platform::MemoryClipboard>();
 
-    // The checkout's browser: a window over the game's, or headless; started only when a
-    // checkout opens. Made before the engine so the views of the scene go first.
+    // The checkout's browser: headless, its page drawn inside the game window; started only when
+    // a checkout opens. Made before the engine so the views of the scene go first.
     platform::ChromiumOptions webOptions;
-    webOptions.headless = !windowed;
     webOptions.binary = cl->chromium;
     webOptions.dataDir = dataDir;
     if (windowed)
-        webOptions.gameWindow = platform::GameWindowPlacement;
+        webOptions.pixelScale = platform::WindowPixelScale;
     auto webViews = std::make_unique<platform::ChromiumWebViewFactory>(webOptions);
 
     std::unique_ptr<platform::Clock> clock;

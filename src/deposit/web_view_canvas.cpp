@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/ui.h"
+#include "platform/web_page.h"
 #include "platform/webview.h"
 #include "purchase/purchases.h"
 #include "shell/notification.h"
@@ -91,6 +92,9 @@ void WebViewCanvas::OnDestroy() {
     if (Purchases* purchases = Purchases::Instance)
         purchases->onChanged.UnsubscribeAll(this);
     retired.clear();
+    if (platform::GameObject* place = webViewObject.get())
+        if (auto* page = place->GetComponent<platform::WebPage>())
+            page->view = nullptr;
     view.reset();
     InstanceMonoBase<WebViewCanvas>::OnDestroy();
 }
@@ -186,6 +190,13 @@ void WebViewCanvas::AutoCreateWebView() {
         view = factory->Create(options);
         if (!view)
             return;
+        // The page is drawn in the view's place, and the pointer there reaches it.
+        if (platform::GameObject* place = webViewObject.get()) {
+            auto* page = place->GetComponent<platform::WebPage>();
+            if (!page)
+                page = place->AddComponent<platform::WebPage>();
+            page->view = view.get();
+        }
         view->Show();
     }
     DebugLog::Log("AutoCreateWebView success");
@@ -344,6 +355,9 @@ void WebViewCanvas::ForgetWebView(bool destroy) {
     if (!view)
         return;
     ForgetHandlers();
+    if (platform::GameObject* place = webViewObject.get())
+        if (auto* page = place->GetComponent<platform::WebPage>())
+            page->view = nullptr;
     if (destroy) {
         if (platform::GameObject* o = webViewObject.get()) {
             o->SetActive(false);

@@ -20,6 +20,8 @@ Rect Intersect(Rect a, Rect b) {
 }
 
 bool TakesPart(const GameObject& o) {
+    if (const WebPage* page = o.GetComponent<WebPage>(); page && page->view)
+        return true;
     if (o.GetComponent<Button>() || o.GetComponent<InputField>() || o.GetComponent<ScrollRect>())
         return true;
     const Image* img = o.GetComponent<Image>();
@@ -34,7 +36,10 @@ bool Resolve(GameObject* o, PointerHit& hit) {
     bool handlerFound = false;
     for (GameObject* p = o; p; p = p->Parent()) {
         if (!handlerFound) {
-            if (Button* b = p->GetComponent<Button>()) {
+            if (WebPage* page = p->GetComponent<WebPage>(); page && page->view) {
+                r.page = page;
+                handlerFound = true;
+            } else if (Button* b = p->GetComponent<Button>()) {
                 if (!b->interactable)
                     return false;
                 r.button = b;
@@ -96,8 +101,23 @@ PointerHit HitTest(const Engine& engine, Vec2 point) {
     return best;
 }
 
-void PointerInput::PointerDown(Vec2 p) {
+void PointerInput::PointerDown(Vec2 p, bool touch) {
     PointerHit hit = HitTest(engine, p);
+    pressPage = hit.page;
+    pressTouch = touch;
+    keyboardPage = hit.page;
+    if (hit.page) {
+        Focus(nullptr);
+        const Vec2 at = hit.page->ToPage(p);
+        if (touch) {
+            hit.page->view->Touch(PageTouch::Start, at);
+        } else {
+            hit.page->view->Mouse(PageMouse::Moved, at, 0);
+            hit.page->view->Mouse(PageMouse::Pressed, at, 1);
+        }
+        pressed = false;
+        return;
+    }
     pressed = true;
     dragging = false;
     pressAt = lastAt = p;
@@ -107,6 +127,14 @@ void PointerInput::PointerDown(Vec2 p) {
 }
 
 void PointerInput::PointerMove(Vec2 p) {
+    if (WebPage* page = pressPage.get(); page && page->view) {
+        // A drag that began on the page stays the page's, wherever it goes.
+        if (pressTouch)
+            page->view->Touch(PageTouch::Move, page->ToPage(p));
+        else
+            page->view->Mouse(PageMouse::Moved, page->ToPage(p), 0);
+        return;
+    }
     if (!pressed)
         return;
     ScrollRect* sr = pressScroll.get();
@@ -128,6 +156,17 @@ void PointerInput::PointerMove(Vec2 p) {
 }
 
 void PointerInput::PointerUp(Vec2 p) {
+    if (pressPage) {
+        WebPage* page = pressPage.get();
+        pressPage = nullptr;
+        if (page && page->view) {
+            if (pressTouch)
+                page->view->Touch(PageTouch::End, page->ToPage(p));
+            else
+                page->view->Mouse(PageMouse::Released, page->ToPage(p), 1);
+        }
+        return;
+    }
     if (!pressed)
         return;
     PointerMove(p);
@@ -152,8 +191,36 @@ void PointerInput::PointerUp(Vec2 p) {
         downButton->Click();
 }
 
+void PointerInput::Hover(Vec2 p) {
+    if (pressed || pressPage)
+        return;
+    PointerHit hit = HitTest(engine, p);
+    if (hit.page)
+        hit.page->view->Mouse(PageMouse::Moved, hit.page->ToPage(p), 0);
+}
+
+WebPage* PointerInput::KeyboardPage() const {
+    WebPage* page = keyboardPage.get();
+    return page && page->view && page->gameObject().ActiveInHierarchy() ? page : nullptr;
+}
+
+bool PointerInput::PageKeyDown(const PageKey& key) {
+    WebPage* page = KeyboardPage();
+    if (!page)
+        return false;
+    page->view->Key(key);
+    return true;
+}
+
+// A wheel step scrolls a page as far as a browser scrolls it for one notch.
+constexpr float kPageWheelPixels = 100;
+
 void PointerInput::Wheel(Vec2 p, float steps) {
     PointerHit hit = HitTest(engine, p);
+    if (hit.page) {
+        hit.page->view->Wheel(hit.page->ToPage(p), {0, -steps * kPageWheelPixels});
+        return;
+    }
     if (hit.scroll)
         hit.scroll->ScrollBy(-steps * hit.scroll->scrollSensitivity);
 }
@@ -174,6 +241,8 @@ void PointerInput::Focus(InputField* field) {
 void PointerInput::TextInput(std::string_view utf8) {
     if (InputField* f = Editing())
         f->Type(utf8);
+    else if (WebPage* page = KeyboardPage())
+        page->view->InsertText(std::string(utf8));
 }
 
 void PointerInput::Backspace() {
@@ -208,8 +277,11 @@ InputField* PointerInput::Editing() const {
 
 void PointerInput::Paste(std::string_view utf8) {
     InputField* f = Editing();
-    if (!f)
+    if (!f) {
+        if (WebPage* page = KeyboardPage())
+            page->view->InsertText(std::string(utf8));
         return;
+    }
     std::string keys;
     keys.reserve(utf8.size());
     for (char c : utf8)

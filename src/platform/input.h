@@ -16,12 +16,18 @@
 // keys go to the focused field, and Enter or a click elsewhere ends editing. Inside a Form, Tab
 // and Shift+Tab move the focus to the next or previous field, and Enter clicks the form's
 // submit button when it can be clicked.
+//
+// A web view's page on the screen (WebPage) takes the pointer like a button does, and everything
+// the pointer does there goes to the page: presses, moves (hovering too), releases, the wheel and
+// touches. A press on the page gives it the keyboard: typed text and keys go to the page until a
+// press lands anywhere else.
 #include <string>
 #include <string_view>
 
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/ui.h"
+#include "platform/web_page.h"
 
 namespace platform {
 
@@ -32,6 +38,7 @@ struct PointerHit {
     Button* button = nullptr;     // the interactable button a click there reaches
     InputField* field = nullptr;  // the input field a click there focuses
     ScrollRect* scroll = nullptr; // the scroll view a drag or the wheel there moves
+    WebPage* page = nullptr;      // the web page that takes everything the pointer does there
 };
 
 PointerHit HitTest(const Engine& engine, Vec2 point);
@@ -42,9 +49,12 @@ public:
 
     float dragThreshold = 10; // pixels a press may wander before it becomes a drag
 
-    void PointerDown(Vec2 p);
+    // touch: the pointer is a finger (a page gets touch events instead of mouse ones).
+    void PointerDown(Vec2 p, bool touch = false);
     void PointerMove(Vec2 p);
     void PointerUp(Vec2 p);
+    // The mouse moving with no button held: only a page under it hears of it.
+    void Hover(Vec2 p);
     // Wheel steps; positive is away from the player (towards the top of the content).
     void Wheel(Vec2 p, float steps);
 
@@ -62,6 +72,10 @@ public:
     void Enter();
 
     InputField* Focused() const { return focused.get(); }
+    // The page that has the keyboard while it is shown, or null.
+    WebPage* KeyboardPage() const;
+    // A key for the page that has the keyboard; false when none has it.
+    bool PageKeyDown(const PageKey& key);
     void Focus(InputField* field);
     bool Dragging() const { return dragging; }
 
@@ -77,6 +91,9 @@ private:
     Ref<InputField> pressField;
     Ref<ScrollRect> pressScroll;
     Ref<InputField> focused;
+    Ref<WebPage> pressPage;
+    Ref<WebPage> keyboardPage;
+    bool pressTouch = false;
 };
 
 // For scripts and tests: clicks the button on the object at path as a player would. False, with

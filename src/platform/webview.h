@@ -14,6 +14,7 @@
 
 #include "platform/event.h"
 #include "platform/math.h"
+#include "platform/sprite_canvas.h"
 
 namespace platform {
 
@@ -27,6 +28,29 @@ struct WebViewResult {
 };
 
 using WebViewResultCallback = std::function<void(const WebViewResult&)>;
+
+// A picture of the page as the browser drew it, decoded and ready to show. Pictures are never
+// changed once made; a newer one has a higher serial.
+struct PagePicture {
+    PixelBuffer pixels; // may be larger than the view's frame on a dense screen
+    float scale = 1;    // picture pixels per page pixel
+    std::uint64_t serial = 0;
+};
+
+enum class PageMouse { Moved, Pressed, Released };
+enum class PageTouch { Start, Move, End };
+
+// A key as the page receives it: key and code as the DOM names them ("Backspace", "KeyA"), the
+// Windows key code, the modifiers (1 Alt, 2 Ctrl, 4 Meta, 8 Shift), the text it types ("" for
+// editing keys) and the editing commands it runs ("selectAll").
+struct PageKey {
+    std::string key;
+    std::string code;
+    int keyCode = 0;
+    int modifiers = 0;
+    std::string text;
+    std::vector<std::string> commands;
+};
 
 class WebView {
 public:
@@ -61,6 +85,25 @@ public:
     virtual void AddJavaScript(const std::string& script, WebViewResultCallback done) = 0;
     // Evaluates an expression in the page now shown; done runs once with its value as text.
     virtual void EvaluateJavaScript(const std::string& script, WebViewResultCallback done) = 0;
+
+    // The page as drawn inside the view's frame. Null until the first picture has arrived (and
+    // always for views that draw no picture of their own).
+    virtual std::shared_ptr<const PagePicture> Picture() const { return nullptr; }
+    // Where the view sits on the game's screen (game pixels); the page is laid out at that size.
+    virtual Rect Frame() const { return {}; }
+
+    // The player's input on the page, at points inside the frame measured from its top left
+    // corner (game pixels). Views that show no page of their own ignore it.
+    virtual void Mouse(PageMouse /*action*/, Vec2 /*at*/, int /*clickCount*/) {}
+    // Wheel in page pixels (positive deltaY shows what lies further down).
+    virtual void Wheel(Vec2 /*at*/, Vec2 /*delta*/) {}
+    virtual void Touch(PageTouch /*action*/, Vec2 /*at*/) {}
+    virtual void Key(const PageKey& /*key*/) {}
+    // Text typed into the focused field of the page.
+    virtual void InsertText(const std::string& /*text*/) {}
+    // The text the player has selected in the page (in a field or in the page itself); done runs
+    // once, with "" when nothing is selected or the view is gone.
+    virtual void SelectedText(std::function<void(const std::string&)> done) { done({}); }
 
     // False once the view is closed or its browser has gone; a dead view ignores every call
     // (script calls still answer, with a failure).

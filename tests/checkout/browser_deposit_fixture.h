@@ -22,7 +22,6 @@ protected:
         ASSERT_FALSE(platform::FindChromium("", why).empty())
             << "these tests drive a real Chromium; install it with: apt-get install chromium (" << why << ")";
         platform::ChromiumOptions options;
-        options.headless = true;
         options.dataDir = temp.Path("data");
         browser = std::make_unique<platform::ChromiumWebViewFactory>(options);
         platform::GetServices().webViews = browser.get();

@@ -156,11 +156,12 @@ struct BrokenBrowser {
     const char* script;
     double skew; // seconds the clock jumps once it runs
     const char* error;
+    bool installHint; // the error tells how to install Chromium
 };
 
 class BrokenBrowserTest : public LifecycleTest, public ::testing::WithParamInterface<BrokenBrowser> {};
 
-TEST_P(BrokenBrowserTest, IsToldOnceFromPollWithWhatToInstall) {
+TEST_P(BrokenBrowserTest, IsToldOnceFromPollNamingWhatFailed) {
     const BrokenBrowser& c = GetParam();
     const std::string binary = data.Path("fake-chromium");
     {
@@ -181,7 +182,8 @@ TEST_P(BrokenBrowserTest, IsToldOnceFromPollWithWhatToInstall) {
     ClockSkew() -= c.skew;
     ASSERT_TRUE(closed);
     EXPECT_NE(view->BrowserError().find(c.error), std::string::npos) << view->BrowserError();
-    EXPECT_NE(view->BrowserError().find("apt-get install chromium"), std::string::npos)
+    // Only a browser that ended by itself points at the installation; one that hangs says so.
+    EXPECT_EQ(view->BrowserError().find("apt-get install chromium") != std::string::npos, c.installHint)
         << view->BrowserError();
     view.reset();
     ASSERT_TRUE(PollUntil(*factory, [&] { return factory->Browsers() == 0; }));
@@ -193,8 +195,9 @@ TEST_P(BrokenBrowserTest, IsToldOnceFromPollWithWhatToInstall) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, BrokenBrowserTest,
-    ::testing::Values(BrokenBrowser{"EndsAtOnce", "exit 3", 0, "the browser exited with status 3"},
-                      BrokenBrowser{"NeverAnswers", "exec sleep 60", 30, "did not answer within 20 s"}),
+    ::testing::Values(BrokenBrowser{"EndsAtOnce", "exit 3", 0, "the browser exited with status 3", true},
+                      BrokenBrowser{"NeverAnswers", "exec sleep 60", 30,
+                                    "the browser started but did not open its page within 20 s", false}),
     [](const ::testing::TestParamInfo<BrokenBrowser>& row) { return std::string(row.param.name); });
 
 TEST_F(LifecycleTest, DestroyedViewClosesAndReapsItsBrowser) {
@@ -219,6 +222,48 @@ TEST_F(LifecycleTest, FactoryGoingFirstReapsTheBrowserOfAnOpenView) {
     EXPECT_FALSE(ProfilesLeft());
     EXPECT_FALSE(view->Alive());
     view.reset(); // harmless once its browser is gone
+}
+
+} // namespace
+
+namespace {
+
+// What a browser killed with its game leaves: its profile, with its lock naming its process.
+void LeftProfile(const std::filesystem::path& dir, const std::string& lockTarget) {
+    std::filesystem::create_directories(dir / "Default");
+    std::ofstream(dir / "Default" / "History") << "order addresses";
+    if (!lockTarget.empty())
+        std::filesystem::create_symlink(lockTarget, dir / "SingletonLock");
+}
+
+std::string Host() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+TEST(ProfileSweep, ANewRunRemovesWhatDeadBrowsersLeftAndKeepsWhatARunningOneHolds) {
+    TempDir data;
+    const std::filesystem::path tmp = data.Path("data/tmp");
+    // A process that has surely ended: a child of ours, reaped.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    waitpid(gone, &status, 0);
+    LeftProfile(tmp / "chromium-dead01", Host() + "-" + std::to_string(gone));
+    LeftProfile(tmp / "chromium-nolock", "");
+    LeftProfile(tmp / "chromium-alive1", Host() + "-" + std::to_string(getpid()));
+    LeftProfile(tmp / "keep-me", "");
+
+    platform::ChromiumOptions options;
+    options.dataDir = data.Path("data");
+    platform::ChromiumWebViewFactory factory(options);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "chromium-dead01"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "chromium-nolock"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "chromium-alive1")) << "a running browser's profile stays";
+    EXPECT_TRUE(std::filesystem::exists(tmp / "keep-me")) << "only browser profiles are swept";
 }
 
 } // namespace

@@ -232,11 +232,17 @@ TEST_F(PageTest, AddedScriptStaysForLaterEvaluations) {
     EXPECT_TRUE(PollUntil(*factory, [&] { return view->Url() == server->Url("/second"); })) << view->Url();
 }
 
-TEST_F(PageTest, PageMessageReachesTheGame) {
+TEST_F(PageTest, PageHasNoMessageChannelToTheGame) {
+    // Nothing the game does listens to pages, so a page is given no function to call it with:
+    // one calling it in a loop grew the browser by the gigabyte.
     ASSERT_TRUE(LoadAndWait(server->Url("/first")));
-    EXPECT_TRUE(Evaluate("kitchenTowerMessage('hello from the page')").Ok());
-    ASSERT_TRUE(PollUntil(*factory, [&] { return !events.messages.empty(); }));
-    EXPECT_EQ(events.messages.front(), "hello from the page");
+    EXPECT_EQ(Evaluate("typeof kitchenTowerMessage").data, "undefined");
+    const WebViewResult call = Evaluate("kitchenTowerMessage('hello from the page')");
+    EXPECT_EQ(call.resultCode, "-2");
+    EXPECT_NE(call.data.find("ReferenceError"), std::string::npos) << call.data;
+    for (int i = 0; i < 20; ++i)
+        factory->Poll();
+    EXPECT_TRUE(events.messages.empty());
 }
 
 TEST_F(PageTest, UnansweredCommandFailsAtItsDeadline) {

@@ -121,8 +121,9 @@ TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
             e.key.keysym.sym = SDLK_RETURN;
             Push(e);
         },
+        // Another window takes the focus: the game plays on, no notice.
+        [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
         [] { PushWindow(SDL_WINDOWEVENT_MINIMIZED); },
-        [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }, // already paused: no second notice
         [] { PushWindow(SDL_WINDOWEVENT_RESTORED); },
         [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
     };

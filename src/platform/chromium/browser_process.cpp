@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,7 @@ std::string FindChromium(const std::string& configured, std::string& why) {
 
 std::vector<std::string> ChromiumArguments(const BrowserLaunch& launch) {
     std::vector<std::string> args = {
+        "--headless=new",
         "--remote-debugging-pipe",
         "--user-data-dir=" + launch.profileDir,
         "--no-first-run",
@@ -94,8 +96,17 @@ std::vector<std::string> ChromiumArguments(const BrowserLaunch& launch) {
         "--disable-domain-reliability",
         "--disable-client-side-phishing-detection",
         "--disable-features=Translate,MediaRouter,OptimizationHints",
+        // A payment page sees an ordinary browser, not one under remote control.
+        "--disable-blink-features=AutomationControlled",
         "--window-size=" + std::to_string(launch.width) + "," + std::to_string(launch.height),
     };
+    // Pictures as sharp as the screen they are shown on: the page keeps its layout size and is
+    // drawn with more pixels.
+    if (launch.scale > 1.01f) {
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.3g", static_cast<double>(launch.scale));
+        args.push_back(std::string("--force-device-scale-factor=") + scale);
+    }
     // The sandbox cannot start as root; the test-type flag hides the warning bar that causes.
     if (geteuid() == 0) {
         args.push_back("--no-sandbox");
@@ -103,15 +114,8 @@ std::vector<std::string> ChromiumArguments(const BrowserLaunch& launch) {
     }
     if (SmallDevShm())
         args.push_back("--disable-dev-shm-usage");
-    if (launch.headless) {
-        args.push_back("--headless=new");
-        args.push_back("about:blank");
-    } else {
-        // The page is loaded only after we are attached, or its first events would be missed.
-        args.push_back("--app=about:blank");
-        args.push_back("--window-position=" + std::to_string(launch.x) + "," + std::to_string(launch.y));
-        args.push_back("--password-store=basic");
-    }
+    // The page is loaded only after we are attached, or its first events would be missed.
+    args.push_back("about:blank");
     return args;
 }
 
@@ -133,6 +137,47 @@ void RemoveProfileDir(const std::string& dir) {
         return;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+namespace {
+
+// The browser's own lock in its profile names its host and process: "host-1234".
+bool HeldByRunningBrowser(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(dir / "SingletonLock", ec);
+    if (ec)
+        return false;
+    const std::string text = target.string();
+    const std::size_t dash = text.rfind('-');
+    if (dash == std::string::npos)
+        return false;
+    char hostname[256] = {};
+    gethostname(hostname, sizeof hostname - 1);
+    if (text.substr(0, dash) != hostname)
+        return true; // another machine's (a shared folder): not ours to judge
+    const long pid = std::strtol(text.c_str() + dash + 1, nullptr, 10);
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+int SweepProfileDirs(const std::string& dataDir) {
+    if (dataDir.empty())
+        return 0;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::path(dataDir) / "tmp";
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("chromium-", 0) != 0 || !entry.is_directory(ec) || entry.is_symlink(ec))
+            continue;
+        if (HeldByRunningBrowser(entry.path()))
+            continue;
+        std::filesystem::remove_all(entry.path(), ec);
+        if (!ec)
+            ++removed;
+    }
+    return removed;
 }
 
 BrowserProcess::~BrowserProcess() {

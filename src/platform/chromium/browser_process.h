@@ -14,9 +14,9 @@ namespace platform {
 std::string FindChromium(const std::string& configured, std::string& why);
 
 struct BrowserLaunch {
-    bool headless = true;
     std::string profileDir;
-    int x = 0, y = 0, width = 540, height = 960; // the window on the desktop
+    int width = 540, height = 960; // the page's size in CSS pixels
+    float scale = 1;               // device pixels per CSS pixel of its pictures
 };
 
 // The flags the browser is started with (argv[1...]).
@@ -25,6 +25,9 @@ std::vector<std::string> ChromiumArguments(const BrowserLaunch& launch);
 // A fresh profile folder under dataDir/tmp; "" with why on failure.
 std::string MakeProfileDir(const std::string& dataDir, std::string& why);
 void RemoveProfileDir(const std::string& dir);
+// Removes the profile folders under dataDir/tmp that no running browser holds: what browsers
+// killed with the game (or a game killed) left. Returns how many went.
+int SweepProfileDirs(const std::string& dataDir);
 
 class BrowserProcess {
 public:

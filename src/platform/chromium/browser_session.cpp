@@ -17,8 +17,61 @@ using nlohmann::json;
 
 constexpr double kCloseGraceSeconds = 2.0;
 constexpr double kReapCheckSeconds = 0.25;
-// The page sends the game a message by calling this function with a text.
-constexpr const char* kMessageBinding = "kitchenTowerMessage";
+// What a page may send the game in one second before it counts as hostile and is closed: a
+// checkout page sends tens of events; one calling console.log or pushState in a loop sends
+// hundreds of thousands, and the browser holds what the game has not read yet.
+constexpr int kFloodEvents = 2000;
+constexpr std::size_t kFloodBytes = 16u << 20;
+// The screencast's pictures.
+constexpr int kFrameQuality = 80;
+
+// The browser's own user agent as an ordinary browser's: without "Headless" in its name.
+std::string OrdinaryAgent(std::string agent) {
+    const std::string headless = "HeadlessChrome";
+    for (std::size_t at = agent.find(headless); at != std::string::npos; at = agent.find(headless, at))
+        agent.replace(at, headless.size(), "Chrome");
+    return agent;
+}
+
+// The client hints that go with it (without them the override drops the brands).
+json AgentMetadata(const std::string& agent) {
+    std::string full = "0";
+    const std::size_t at = agent.find("Chrome/");
+    if (at != std::string::npos) {
+        const std::size_t end = agent.find(' ', at);
+        full = agent.substr(at + 7, end == std::string::npos ? std::string::npos : end - at - 7);
+    }
+    const std::string major = full.substr(0, full.find('.'));
+    return {{"brands", json::array({{{"brand", "Chromium"}, {"version", major}},
+                                    {{"brand", "Not-A.Brand"}, {"version", "24"}}})},
+            {"fullVersionList", json::array({{{"brand", "Chromium"}, {"version", full}},
+                                             {{"brand", "Not-A.Brand"}, {"version", "24.0.0.0"}}})},
+            {"fullVersion", full},
+            {"platform", "Linux"},
+            {"platformVersion", ""},
+            {"architecture", "x86"},
+            {"model", ""},
+            {"mobile", false}};
+}
+
+const char* MouseType(PageMouse action) {
+    switch (action) {
+    case PageMouse::Pressed:
+        return "mousePressed";
+    case PageMouse::Released:
+        return "mouseReleased";
+    case PageMouse::Moved:
+        break;
+    }
+    return "mouseMoved";
+}
+
+// The text the player selected: in a field (never a password field) or in the page.
+constexpr const char* kSelectedText =
+    "(() => { const e = document.activeElement;"
+    " if (e && (e.tagName === 'INPUT' || e.tagName === 'TEXTAREA') && typeof e.selectionStart === 'number')"
+    " return e.type === 'password' ? '' : e.value.substring(e.selectionStart, e.selectionEnd);"
+    " return String(window.getSelection() || ''); })()";
 
 std::string Text(const json& object, const char* key) {
     auto it = object.find(key);
@@ -99,9 +152,11 @@ void BrowserSession::Start(WebView* v) {
     if (!profileDir.empty()) {
         downloadDir = profileDir + "/downloads";
         BrowserLaunch launch;
-        launch.headless = options.headless;
         launch.profileDir = profileDir;
-        Placement(launch.x, launch.y, launch.width, launch.height);
+        launch.width = std::max(1, static_cast<int>(std::lround(viewOptions.frame.w)));
+        launch.height = std::max(1, static_cast<int>(std::lround(viewOptions.frame.h)));
+        launch.scale = std::clamp(options.pixelScale ? options.pixelScale() : 1.0f, 1.0f, 4.0f);
+        scale = launch.scale;
         int writeFd = -1, readFd = -1;
         if (process.Start(binary, ChromiumArguments(launch), writeFd, readFd, why)) {
             connection = std::make_unique<CdpConnection>(
@@ -109,10 +164,18 @@ void BrowserSession::Start(WebView* v) {
                 [this](std::string_view method, std::string_view session, const json& params) {
                     OnEvent(method, session, params);
                 });
+            frames = std::make_unique<FrameDecoder>(scale, options.pictureReady);
+            connection->SetFrameSink([this](std::string_view message) {
+                if (!closeRaised)
+                    frames->Push(std::string(message));
+            });
             startDeadline = Now() + options.startSeconds;
-            LogLine(LogLevel::Plain, "web view: started " + binary + " (process " +
-                                         std::to_string(process.Pid()) +
-                                         (options.headless ? ", headless)" : ", window)"));
+            LogLine(LogLevel::Plain,
+                    "web view: started " + binary + " (process " + std::to_string(process.Pid()) + ")");
+            SendBrowser("Browser.getVersion", json::object(), [this](const CdpReply& reply) {
+                if (reply.Ok())
+                    userAgent = OrdinaryAgent(Text(*reply.result, "userAgent"));
+            });
             SendBrowser("Target.setDiscoverTargets", {{"discover", true}});
             return;
         }
@@ -204,10 +267,11 @@ void BrowserSession::Poll() {
         const double now = Now();
         connection->Expire(now);
         if (!attached && !closeRaised && now > startDeadline) {
-            Die("the browser did not answer within " +
+            Die("the browser started but did not open its page within " +
                 std::to_string(static_cast<int>(options.startSeconds)) + " s");
             process.Kill();
         }
+        TakeFrames();
         if (connection && connection->Closed() && !pipeGone) {
             pipeGone = true;
             connection->FailAll("the browser has gone");
@@ -276,12 +340,12 @@ void BrowserSession::Die(const std::string& why) {
     closeRaised = true;
     if (!why.empty()) {
         browserError = why;
-        // Gone before its page was ours: the browser itself does not work here.
-        if (!attached && why.find("apt-get") == std::string::npos) {
+        // Ended before its page was ours: the browser itself does not work here.
+        if (!attached && process.Pid() > 0 && !process.Running()) {
             browserError += " before it opened a page; is Chromium installed and working? "
                             "(\"apt-get install chromium\")";
-            LogLine(LogLevel::Error, "web view: " + browserError);
         }
+        LogLine(LogLevel::Error, "web view: " + browserError);
     } else
         LogLine(LogLevel::Plain, "web view: the checkout window was closed");
     alive = false;
@@ -299,10 +363,13 @@ void BrowserSession::Die(const std::string& why) {
 }
 
 void BrowserSession::OnEvent(std::string_view method, std::string_view session, const json& params) {
-    if (session.empty())
+    if (session.empty()) {
         OnBrowserEvent(method, params);
-    else if (session == sessionId)
-        OnPageEvent(method, params);
+    } else if (session == sessionId) {
+        CountPageEvent(Now());
+        if (!closeRaised)
+            OnPageEvent(method, params);
+    }
     // Other sessions (pop-ups we did not attach to) are not ours.
 }
 
@@ -362,25 +429,148 @@ void BrowserSession::OnAttached(const std::string& session) {
         if (--enablesPending == 0 && !closeRaised)
             SendQueued();
     };
-    enablesPending = 4;
-    connection->Send("Page.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
-    connection->Send("Network.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
-    connection->Send("Runtime.enable", json::object(), sessionId, Now() + options.commandSeconds, enabled);
-    connection->Send("Runtime.addBinding", {{"name", kMessageBinding}}, sessionId,
-                     Now() + options.commandSeconds, enabled);
+    // The page has no way to send the game messages: nothing the game does needs one, and a
+    // page calling one in a loop grows the browser without bound.
+    const int width = std::max(1, static_cast<int>(std::lround(viewOptions.frame.w)));
+    const int height = std::max(1, static_cast<int>(std::lround(viewOptions.frame.h)));
+    std::vector<std::pair<std::string, json>> setUp = {
+        {"Page.enable", json::object()},
+        {"Network.enable", json::object()},
+        {"Runtime.enable", json::object()},
+        // Laid out at the frame's size; a scale above 1 (the browser was started with it) draws
+        // it with more pixels.
+        {"Emulation.setDeviceMetricsOverride",
+         {{"width", width},
+          {"height", height},
+          {"deviceScaleFactor", scale > 1.01f ? 0 : 1},
+          {"mobile", false},
+          {"screenWidth", width},
+          {"screenHeight", height}}},
+    };
+    if (!userAgent.empty())
+        setUp.push_back({"Emulation.setUserAgentOverride",
+                         {{"userAgent", userAgent}, {"userAgentMetadata", AgentMetadata(userAgent)}}});
+    else
+        LogLine(LogLevel::Warning,
+                "web view: the browser did not tell its user agent; the page sees its own");
+    enablesPending = static_cast<int>(setUp.size());
+    for (auto& [method, params] : setUp)
+        connection->Send(method, std::move(params), sessionId, Now() + options.commandSeconds, enabled);
+    connection->Send("Page.startScreencast",
+                     {{"format", "jpeg"},
+                      {"quality", kFrameQuality},
+                      {"maxWidth", static_cast<int>(std::lround(width * scale))},
+                      {"maxHeight", static_cast<int>(std::lround(height * scale))},
+                      {"everyNthFrame", 1}},
+                     sessionId, Now() + options.commandSeconds);
     SendBrowser("Browser.setDownloadBehavior",
                 {{"behavior", "allowAndName"}, {"downloadPath", downloadDir}, {"eventsEnabled", true}});
-    if (!options.headless) {
-        SendBrowser("Browser.getWindowForTarget", {{"targetId", targetId}}, [this](const CdpReply& reply) {
-            if (!reply.Ok())
-                return;
-            auto id = reply.result->find("windowId");
-            if (id != reply.result->end() && id->is_number_integer()) {
-                windowId = id->get<int>();
-                PlaceWindow();
-            }
-        });
+}
+
+void BrowserSession::TakeFrames() {
+    if (!frames)
+        return;
+    FrameDecoder::Taken taken = frames->Take();
+    if (connection && !pipeGone && !sessionId.empty())
+        for (int ack : taken.acks)
+            connection->Send("Page.screencastFrameAck", {{"sessionId", ack}}, sessionId,
+                             Now() + options.commandSeconds);
+    for (const std::string& why : taken.errors)
+        LogLine(LogLevel::Warning, "web view: a picture of the page was dropped: " + why);
+    if (taken.picture && alive)
+        picture = std::move(taken.picture);
+}
+
+void BrowserSession::CountPageEvent(double now) {
+    if (now - floodSecond >= 1.0) {
+        floodSecond = now;
+        floodEvents = 0;
+        floodBytes = 0;
     }
+    ++floodEvents;
+    floodBytes += connection ? connection->LastMessageBytes() : 0;
+    if ((floodEvents > kFloodEvents || floodBytes > kFloodBytes) && !closeRaised) {
+        LogLine(LogLevel::Warning, "web view: the checkout page sent " + std::to_string(floodEvents) +
+                                       " messages (" + std::to_string(floodBytes >> 10) +
+                                       " KiB) in a second; closed");
+        Die("the checkout page flooded the game with messages and was closed");
+        process.Kill();
+    }
+}
+
+void BrowserSession::SendInput(const std::string& method, json params) {
+    if (!alive || !ready || !connection || pipeGone || closeRaised)
+        return;
+    connection->Send(method, std::move(params), sessionId, Now() + options.commandSeconds,
+                     [this, method](const CdpReply& reply) {
+                         if (reply.kind == CdpReply::Kind::TimedOut && alive)
+                             Die("the checkout page did not answer " + method + " within " +
+                                 std::to_string(static_cast<int>(options.commandSeconds)) + " s");
+                     });
+}
+
+void BrowserSession::Mouse(PageMouse action, Vec2 at, int clickCount) {
+    if (action == PageMouse::Pressed)
+        mouseButtons = 1;
+    json params = {{"type", MouseType(action)},
+                   {"x", at.x},
+                   {"y", at.y},
+                   {"button", action == PageMouse::Moved && mouseButtons == 0 ? "none" : "left"},
+                   {"buttons", mouseButtons}};
+    if (action != PageMouse::Moved)
+        params["clickCount"] = std::max(1, clickCount);
+    if (action == PageMouse::Released)
+        mouseButtons = 0;
+    SendInput("Input.dispatchMouseEvent", std::move(params));
+}
+
+void BrowserSession::Wheel(Vec2 at, Vec2 delta) {
+    SendInput("Input.dispatchMouseEvent",
+              {{"type", "mouseWheel"}, {"x", at.x}, {"y", at.y}, {"deltaX", delta.x}, {"deltaY", delta.y}});
+}
+
+void BrowserSession::Touch(PageTouch action, Vec2 at) {
+    const char* type = action == PageTouch::Start  ? "touchStart"
+                       : action == PageTouch::Move ? "touchMove"
+                                                   : "touchEnd";
+    json points = json::array();
+    if (action != PageTouch::End)
+        points.push_back({{"x", at.x}, {"y", at.y}});
+    SendInput("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", std::move(points)}});
+}
+
+void BrowserSession::Key(const PageKey& key) {
+    json down = {{"type", key.text.empty() ? "rawKeyDown" : "keyDown"},
+                 {"key", key.key},
+                 {"code", key.code},
+                 {"windowsVirtualKeyCode", key.keyCode},
+                 {"modifiers", key.modifiers}};
+    if (!key.text.empty()) {
+        down["text"] = key.text;
+        down["unmodifiedText"] = key.text;
+    }
+    if (!key.commands.empty())
+        down["commands"] = key.commands;
+    SendInput("Input.dispatchKeyEvent", std::move(down));
+    SendInput("Input.dispatchKeyEvent", {{"type", "keyUp"},
+                                         {"key", key.key},
+                                         {"code", key.code},
+                                         {"windowsVirtualKeyCode", key.keyCode},
+                                         {"modifiers", key.modifiers}});
+}
+
+void BrowserSession::InsertText(const std::string& text) {
+    if (!text.empty())
+        SendInput("Input.insertText", {{"text", text}});
+}
+
+void BrowserSession::SelectedText(std::function<void(const std::string&)> done) {
+    // Straight to the page, not through Script: the selection is the player's and is not logged.
+    SendPage("Runtime.evaluate", {{"expression", kSelectedText}, {"returnByValue", true}},
+             [done = std::move(done)](const CdpReply& reply) {
+                 WebViewResult result = ScriptResult("selection", reply);
+                 done(result.Ok() ? result.data : std::string());
+             });
 }
 
 void BrowserSession::SendQueued() {
@@ -467,11 +657,6 @@ void BrowserSession::OnPageEvent(std::string_view method, const json& params) {
     } else if (method == "Page.frameStoppedLoading") {
         if (Text(params, "frameId") == mainFrameId)
             Finished(false);
-    } else if (method == "Runtime.bindingCalled") {
-        if (Text(params, "name") == kMessageBinding) {
-            const std::string payload = Text(params, "payload");
-            Raise(&WebView::onMessageReceived, payload);
-        }
     } else if (method == "Inspector.targetCrashed") {
         Die("the checkout page crashed");
     } else if (method == "Inspector.detached") {
@@ -532,47 +717,13 @@ void BrowserSession::Progress(float value) {
     Raise(&WebView::onPageProgressChanged, value);
 }
 
-bool BrowserSession::Placement(int& x, int& y, int& width, int& height) const {
-    const Rect& f = viewOptions.frame;
-    int gx = 0, gy = 0, gw = 0, gh = 0;
-    bool over = options.gameWindow && options.gameWindow(gx, gy, gw, gh) && gw > 0 && gh > 0 &&
-                options.screenWidth > 0 && options.screenHeight > 0;
-    const double sx = over ? gw / options.screenWidth : 1.0;
-    const double sy = over ? gh / options.screenHeight : 1.0;
-    x = gx + static_cast<int>(std::lround(f.x * sx));
-    y = gy + static_cast<int>(std::lround(f.y * sy));
-    width = std::max(200, static_cast<int>(std::lround(f.w * sx)));
-    height = std::max(200, static_cast<int>(std::lround(f.h * sy)));
-    return over;
-}
-
-void BrowserSession::PlaceWindow() {
-    if (options.headless || windowId == 0 || !alive)
-        return;
-    if (!visible) {
-        SendBrowser("Browser.setWindowBounds",
-                    {{"windowId", windowId}, {"bounds", {{"windowState", "minimized"}}}});
-        return;
-    }
-    int x, y, w, h;
-    Placement(x, y, w, h);
-    SendBrowser("Browser.setWindowBounds", {{"windowId", windowId}, {"bounds", {{"windowState", "normal"}}}});
-    SendBrowser("Browser.setWindowBounds",
-                {{"windowId", windowId}, {"bounds", {{"left", x}, {"top", y}, {"width", w}, {"height", h}}}});
-}
-
 void BrowserSession::Show() {
-    if (!alive)
-        return;
-    visible = true;
-    PlaceWindow();
+    if (alive)
+        visible = true;
 }
 
 void BrowserSession::Hide(double durationSeconds, std::function<void()> done) {
     visible = false;
-    if (alive && windowId != 0 && !options.headless)
-        SendBrowser("Browser.setWindowBounds",
-                    {{"windowId", windowId}, {"bounds", {{"windowState", "minimized"}}}});
     hideDone = std::move(done);
     hideAt = Now() + std::max(0.0, durationSeconds);
 }

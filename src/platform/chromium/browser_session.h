@@ -15,6 +15,7 @@
 #include "platform/chromium/browser_process.h"
 #include "platform/chromium/cdp_connection.h"
 #include "platform/chromium/chromium_webviews.h"
+#include "platform/chromium/page_frames.h"
 
 namespace platform {
 
@@ -47,6 +48,14 @@ public:
     void Stop();
     void CleanCache();
     void Script(const char* kind, const std::string& script, WebViewResultCallback done);
+    void Mouse(PageMouse action, Vec2 at, int clickCount);
+    void Wheel(Vec2 at, Vec2 delta);
+    void Touch(PageTouch action, Vec2 at);
+    void Key(const PageKey& key);
+    void InsertText(const std::string& text);
+    void SelectedText(std::function<void(const std::string&)> done);
+    std::shared_ptr<const PagePicture> Picture() const { return picture; }
+    Rect Frame() const { return viewOptions.frame; }
 
     bool alive = true;
     bool visible = false;
@@ -79,8 +88,11 @@ private:
     // The view ends: the player closed it (why empty) or its browser died (why says how).
     void Die(const std::string& why);
     void BeginClose();
-    bool Placement(int& x, int& y, int& width, int& height) const;
-    void PlaceWindow();
+    // Sends the player's input to the page once it is ours; dropped before (nothing is shown).
+    void SendInput(const std::string& method, nlohmann::json params);
+    void TakeFrames();
+    // Counts what the page sends; a page that floods the game is closed.
+    void CountPageEvent(double now);
 
     template <class Ev, class... Args> void Raise(Ev WebView::*event, Args&&... args) {
         if (!view)
@@ -101,7 +113,7 @@ private:
     std::string targetId;
     std::string sessionId;
     std::string mainFrameId;
-    int windowId = 0;
+    std::string userAgent; // the browser's own, without "Headless"
     std::vector<Queued> beforeAttach;
     double startDeadline = 0;
 
@@ -132,6 +144,16 @@ private:
     int enablesPending = 0;
     int nextScriptId = 1;
     std::map<std::string, std::string> downloads; // guid -> address
+
+    // The page's pictures.
+    std::unique_ptr<FrameDecoder> frames;
+    std::shared_ptr<const PagePicture> picture;
+    int mouseButtons = 0; // buttons held in the page (1: left)
+    // The flood guard: events of the page in the current second.
+    double floodSecond = 0;
+    int floodEvents = 0;
+    std::size_t floodBytes = 0;
+    float scale = 1; // device pixels per page pixel
 };
 
 } // namespace platform

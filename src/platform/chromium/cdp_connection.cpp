@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/chromium/page_frames.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -37,6 +38,11 @@ void CdpConnection::Pump() {
 }
 
 void CdpConnection::OnMessage(std::string_view text) {
+    lastMessageBytes = text.size();
+    if (frameSink && IsScreencastFrame(text)) {
+        frameSink(text);
+        return;
+    }
     nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object()) {
         LogLine(LogLevel::Warning, "web view: the browser sent a message that is not JSON (" +

@@ -41,6 +41,12 @@ public:
     // Fails every command still waiting (the browser went away).
     void FailAll(const std::string& why);
 
+    // Screencast frames go to sink as the browser sent them, unparsed (they are big and are
+    // decoded elsewhere); without one they are events like any other.
+    void SetFrameSink(std::function<void(std::string_view)> sink) { frameSink = std::move(sink); }
+    // The size of the message being delivered (or the last one).
+    std::size_t LastMessageBytes() const { return lastMessageBytes; }
+
     bool Closed() const { return pipe.ReadClosed() || pipe.WriteBroken(); }
     bool Waiting() const { return !pending.empty(); }
     DevToolsPipe& Pipe() { return pipe; }
@@ -56,6 +62,8 @@ private:
     DevToolsPipe pipe;
     EventFn onEvent;
     std::function<void(std::string_view)> onMessage;
+    std::function<void(std::string_view)> frameSink;
+    std::size_t lastMessageBytes = 0;
     std::map<std::int64_t, Pending> pending;
     std::int64_t nextId = 1;
     double earliestDeadline = 0;

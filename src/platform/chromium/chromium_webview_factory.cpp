@@ -5,6 +5,7 @@
 
 #include "platform/chromium/browser_session.h"
 #include "platform/chromium/chromium_webviews.h"
+#include "platform/log.h"
 
 namespace platform {
 
@@ -18,7 +19,7 @@ public:
     ~ChromiumWebView() override { session->Detach(); }
 
     void Show() override { session->Show(); }
-    void Hide(bool /*fade: the browser window cannot fade*/, double durationSeconds,
+    void Hide(bool /*fade: the picture goes with the screen*/, double durationSeconds,
               std::function<void()> done) override {
         session->Hide(durationSeconds, std::move(done));
     }
@@ -36,6 +37,16 @@ public:
     }
     void EvaluateJavaScript(const std::string& script, WebViewResultCallback done) override {
         session->Script("evaluate", script, std::move(done));
+    }
+    std::shared_ptr<const PagePicture> Picture() const override { return session->Picture(); }
+    Rect Frame() const override { return session->Frame(); }
+    void Mouse(PageMouse action, Vec2 at, int clickCount) override { session->Mouse(action, at, clickCount); }
+    void Wheel(Vec2 at, Vec2 delta) override { session->Wheel(at, delta); }
+    void Touch(PageTouch action, Vec2 at) override { session->Touch(action, at); }
+    void Key(const PageKey& key) override { session->Key(key); }
+    void InsertText(const std::string& text) override { session->InsertText(text); }
+    void SelectedText(std::function<void(const std::string&)> done) override {
+        session->SelectedText(std::move(done));
     }
     bool Alive() const override { return session->alive; }
     std::string BrowserError() const override { return session->browserError; }
@@ -56,6 +67,11 @@ ChromiumWebViewFactory::ChromiumWebViewFactory(ChromiumOptions opts) : options(s
         options.now = SteadySeconds;
     // A browser that dies makes writes to its pipe fail with EPIPE instead of killing the game.
     signal(SIGPIPE, SIG_IGN);
+    // Browsers killed with a game that died leave their profiles (with the addresses of the orders
+    // they showed): gone before this run starts its own.
+    if (const int swept = SweepProfileDirs(options.dataDir); swept > 0)
+        LogLine(LogLevel::Plain, "web view: removed " + std::to_string(swept) +
+                                     " browser profile folder(s) a browser that ended left behind");
 }
 
 ChromiumWebViewFactory::~ChromiumWebViewFactory() {

@@ -1,10 +1,11 @@
 #pragma once
-// The web view on Debian's Chromium. Each view is a browser process of its own, driven over its
-// DevTools pipe: in the window build an app-mode browser window placed over the game window, in
-// headless runs and tests a headless browser. Each browser gets a fresh profile folder under
-// <dataDir>/tmp, removed once the browser has ended; a browser whose view is destroyed is asked
-// to close and killed 2 s later if it has not, and is always reaped (from Poll, or, at the
-// latest, by the factory's destructor, which waits a bounded time).
+// The web view on Debian's Chromium. Each view is a headless browser process of its own, driven
+// over its DevTools pipe; the page is laid out at the size of the view's frame, its pictures come
+// over the pipe as a screencast (decoded on a thread of their own) and the game draws them in the
+// frame, sending the player's input there to the page. There is no browser window. Each browser gets a fresh
+// profile folder under <dataDir>/tmp, removed once the browser has ended; a browser whose view is destroyed
+// is asked to close and killed 2 s later if it has not, and is always reaped (from Poll, or, at the latest,
+// by the factory's destructor, which waits a bounded time).
 //
 // Script answers: resultCode "0" success, "-1" the view or its browser is gone, "-2" the script
 // threw (data: its message), "-3" the browser refused the command, "-4" no answer before the
@@ -23,15 +24,15 @@ namespace platform {
 class BrowserSession;
 
 struct ChromiumOptions {
-    bool headless = true;
     std::string binary;         // the browser to run; "" finds Debian's Chromium
     std::string dataDir;        // profiles go to dataDir/tmp ("" : the system's temp folder)
     double commandSeconds = 10; // deadline of every command
     double startSeconds = 20;   // from spawn to a page attached
-    // The game window's picture on the desktop (window build); views are placed over it, their
-    // frame scaled from the game's screen size.
-    std::function<bool(int& x, int& y, int& width, int& height)> gameWindow;
-    float screenWidth = 540, screenHeight = 960;
+    // Screen pixels per game pixel (the window's scale); the page draws that much sharper. Asked
+    // when a view starts; default 1.
+    std::function<float()> pixelScale;
+    // Runs on the decoding thread when a new picture of a page is ready (may be empty).
+    std::function<void()> pictureReady;
     // Seconds on a monotonic clock for deadlines and the close grace; default: the steady clock.
     std::function<double()> now;
 };

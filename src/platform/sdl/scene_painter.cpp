@@ -11,6 +11,7 @@
 #include "platform/animator.h"
 #include "platform/engine.h"
 #include "platform/figure.h"
+#include "platform/web_page.h"
 
 namespace platform {
 
@@ -142,7 +143,7 @@ Rect ScenePainter::Placement::RectOf(const GameObject& o) const {
 }
 
 ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry, int width, int height)
-    : renderer(r), target(r, width, height), sprites(r, registry), text(r, target) {}
+    : renderer(r), target(r, width, height), sprites(r, registry), text(r, target), pages(r) {}
 
 bool ScenePainter::Init(std::string* error) {
     return text.Init(error);
@@ -152,6 +153,7 @@ void ScenePainter::Paint(const Engine& engine, Color clearColor) {
     PaintPass(engine, clearColor, nullptr, Part::All);
     sprites.EndFrame();
     text.EndFrame();
+    pages.EndFrame();
     // The frame no longer holds what the looks saw: the next look starts afresh.
     lookedOnce = false;
 }
@@ -164,6 +166,7 @@ void ScenePainter::PaintRegion(const Engine& engine, Color clearColor, const Dir
     target.SetRegion(nullptr);
     sprites.EndFrame();
     text.EndFrame();
+    pages.EndFrame();
 }
 
 void ScenePainter::PaintUnder(const Engine& engine, Color clearColor) {
@@ -385,6 +388,10 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         d.Add(label->outline);
         d.Add(label->outlineColor);
     }
+    const WebPage* page = o->GetComponent<WebPage>();
+    const bool pageShown = page && page->view && page->view->Picture();
+    if (pageShown)
+        d.Add(page->view->Picture()->serial);
     Seen record{o, d.h, {0, 0, 0, 0}, false};
     const Seen* before = SeenBefore(o);
     if (before && before->digest == record.digest) {
@@ -413,6 +420,8 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         if (px.w <= 0 || px.h <= 0)
             return;
     }
+    if (pageShown)
+        return; // the page covers what its place holds
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
         LookAt(o->Child(i), clip, at, changed);
 }
@@ -446,6 +455,9 @@ void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
         if (px.w <= 0 || px.h <= 0)
             return; // nothing inside can show
     }
+    // A page that has drawn covers what its place holds (the text shown while it opens).
+    if (const WebPage* page = o->GetComponent<WebPage>(); page && page->view && page->view->Picture())
+        return;
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
         Visit(o->Child(i), clip);
 }
@@ -464,6 +476,31 @@ void ScenePainter::DrawObject(const GameObject& o) {
         DrawInputField(o, *field, image != nullptr);
     if (const Text* label = o.GetComponent<Text>())
         DrawText(o, *label);
+    if (const WebPage* page = o.GetComponent<WebPage>())
+        DrawPage(o, *page);
+}
+
+void ScenePainter::DrawPage(const GameObject& o, const WebPage& page) {
+    const auto picture = page.view ? page.view->Picture() : nullptr;
+    if (!picture)
+        return;
+    SDL_Texture* tex = pages.For(page.LifeToken(), *picture);
+    const SDL_Rect dst = ToPixels(o.WorldRect());
+    if (!tex || dst.w <= 0 || dst.h <= 0)
+        return;
+    // Screen pixels per picture pixel. A picture taken while the page changed size (during a
+    // navigation) is drawn at that same scale from the top left, never stretched to fit.
+    const Rect frame = page.view->Frame();
+    const float perPagePixel = frame.w > 0 ? static_cast<float>(dst.w) / frame.w : 1.0f;
+    const float scale = perPagePixel / std::max(picture->scale, 0.01f);
+    const SDL_Rect shown{dst.x, dst.y,
+                         std::min(dst.w, static_cast<int>(std::lround(picture->pixels.width * scale))),
+                         std::min(dst.h, static_cast<int>(std::lround(picture->pixels.height * scale)))};
+    const SDL_Rect from{0, 0, static_cast<int>(std::lround(shown.w / scale)),
+                        static_cast<int>(std::lround(shown.h / scale))};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    target.Copy(tex, &from, shown);
 }
 
 void ScenePainter::DrawImage(const GameObject& o, const Image& image, const Button* button) {

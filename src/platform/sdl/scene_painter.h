@@ -14,6 +14,7 @@
 #include "platform/renderer.h"
 #include "platform/sdl/dirty_region.h"
 #include "platform/sdl/draw_target.h"
+#include "platform/sdl/page_textures.h"
 #include "platform/sdl/sprite_textures.h"
 #include "platform/sdl/text_painter.h"
 #include "platform/ui.h"
@@ -22,6 +23,7 @@ namespace platform {
 
 class Engine;
 class GameObject;
+class WebPage;
 
 class ScenePainter {
 public:
@@ -81,6 +83,7 @@ private:
     // The label's runs at the size they are drawn at.
     std::vector<TextRun> LabelRuns(const GameObject& o, const Text& label);
     void DrawInputField(const GameObject& o, const InputField& field, bool hasOwnBox);
+    void DrawPage(const GameObject& o, const WebPage& page);
     void SetClip(const std::optional<Rect>& clip);
     // Which objects a pass over the tree draws: all of them, only those under the cover (for
     // its still picture), or only the cover and what comes after it.
@@ -98,6 +101,7 @@ private:
     DrawTarget target;
     SpriteTextures sprites;
     TextPainter text;
+    PageTextures pages;
     std::optional<Rect> currentClip;
     double now = 0;         // real seconds, for the caret's blink
     float textScale = 1.0f; // the engine's, for the frame being drawn

@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
+#include "platform/web_page.h"
 
 namespace platform {
 
@@ -23,10 +24,11 @@ bool IsStandIn(const std::string& driver) {
     return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
-// Everything SDL made for the window, undone in the right order.
-// The window while RunWindow runs, for GameWindowPlacement.
+// The window while RunWindow runs, and the size of its picture, for WindowPixelScale.
 SDL_Window* g_openWindow = nullptr;
+int g_pictureWidth = 540, g_pictureHeight = 960;
 
+// Everything SDL made for the window, undone in the right order.
 struct WindowParts {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
@@ -87,9 +89,86 @@ void HandleKey(PointerInput& input, const SDL_Keysym& key) {
     }
 }
 
-// Text input (and the on-screen keyboard where there is one) runs only while a field is focused.
+int PageModifiers(Uint16 mod) {
+    return ((mod & KMOD_ALT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_GUI) ? 4 : 0) |
+           ((mod & KMOD_SHIFT) ? 8 : 0);
+}
+
+// A key for the page that has the keyboard. Editing and moving keys go as keys; letters arrive
+// as text input instead; the clipboard keys work with the desktop's clipboard (the browser has
+// none of its own that the player could reach).
+void HandlePageKey(PointerInput& input, const SDL_Keysym& key) {
+    struct Named {
+        SDL_Keycode sym;
+        const char* key;
+        const char* code;
+        int keyCode;
+        const char* text;
+    };
+    static constexpr Named kKeys[] = {
+        {SDLK_BACKSPACE, "Backspace", "Backspace", 8, ""},
+        {SDLK_TAB, "Tab", "Tab", 9, ""},
+        {SDLK_RETURN, "Enter", "Enter", 13, "\r"},
+        {SDLK_KP_ENTER, "Enter", "NumpadEnter", 13, "\r"},
+        {SDLK_ESCAPE, "Escape", "Escape", 27, ""},
+        {SDLK_PAGEUP, "PageUp", "PageUp", 33, ""},
+        {SDLK_PAGEDOWN, "PageDown", "PageDown", 34, ""},
+        {SDLK_END, "End", "End", 35, ""},
+        {SDLK_HOME, "Home", "Home", 36, ""},
+        {SDLK_LEFT, "ArrowLeft", "ArrowLeft", 37, ""},
+        {SDLK_UP, "ArrowUp", "ArrowUp", 38, ""},
+        {SDLK_RIGHT, "ArrowRight", "ArrowRight", 39, ""},
+        {SDLK_DOWN, "ArrowDown", "ArrowDown", 40, ""},
+        {SDLK_DELETE, "Delete", "Delete", 46, ""},
+    };
+    WebPage* page = input.KeyboardPage();
+    if (!page)
+        return;
+    const int modifiers = PageModifiers(key.mod);
+    for (const Named& n : kKeys) {
+        if (n.sym != key.sym)
+            continue;
+        PageKey k{n.key, n.code, n.keyCode, modifiers, n.text, {}};
+        input.PageKeyDown(k);
+        return;
+    }
+    if ((key.mod & (KMOD_CTRL | KMOD_GUI)) == 0)
+        return;
+    switch (key.sym) {
+    case SDLK_a:
+        input.PageKeyDown({"a", "KeyA", 65, modifiers, "", {"selectAll"}});
+        break;
+    case SDLK_z:
+        input.PageKeyDown({"z", "KeyZ", 90, modifiers, "", {"undo"}});
+        break;
+    case SDLK_c:
+    case SDLK_x: {
+        const bool cut = key.sym == SDLK_x;
+        page->view->SelectedText([](const std::string& text) {
+            if (!text.empty() && g_openWindow)
+                SDL_SetClipboardText(text.c_str());
+        });
+        if (cut)
+            input.PageKeyDown({"Delete", "Delete", 46, 0, "", {}});
+        break;
+    }
+    case SDLK_v:
+        if (SDL_HasClipboardText()) {
+            if (char* text = SDL_GetClipboardText()) {
+                input.Paste(text);
+                SDL_free(text);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Text input (and the on-screen keyboard where there is one) runs only while a field or a page
+// has the keyboard.
 void FollowFocus(const PointerInput& input, bool& textInputOn) {
-    const bool want = input.Focused() != nullptr;
+    const bool want = input.Focused() != nullptr || input.KeyboardPage() != nullptr;
     if (want == textInputOn)
         return;
     textInputOn = want;
@@ -147,12 +226,16 @@ bool HasDisplay(std::string* why) {
     return true;
 }
 
-bool GameWindowPlacement(int& x, int& y, int& width, int& height) {
+float WindowPixelScale() {
     if (!g_openWindow)
-        return false;
-    SDL_GetWindowPosition(g_openWindow, &x, &y);
-    SDL_GetWindowSize(g_openWindow, &width, &height);
-    return width > 0 && height > 0;
+        return 1;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_openWindow, &w, &h);
+    if (w <= 0 || h <= 0)
+        return 1;
+    // The picture is letterboxed: the narrower fit is its scale.
+    return std::min(static_cast<float>(w) / static_cast<float>(g_pictureWidth),
+                    static_cast<float>(h) / static_cast<float>(g_pictureHeight));
 }
 
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error) {
@@ -184,6 +267,8 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     if (!parts.window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
     g_openWindow = parts.window;
+    g_pictureWidth = options.width;
+    g_pictureHeight = options.height;
     std::string why;
     parts.presenter = WindowPresenter::Make(parts.window, options.width, options.height, &why);
     if (!parts.presenter)
@@ -205,7 +290,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     Uint64 nextTurn = last;
     double pending = 0;
     std::int64_t frames = 0;
-    bool paused = false, hidden = false, quit = false;
+    // Only a window the player cannot see pauses (minimised or hidden); one that merely lost the
+    // focus, to the player's other windows, keeps playing at a lower rate.
+    bool paused = false, minimised = false, hidden = false, unfocused = false, quit = false;
     bool mustDraw = true; // the window's pixels were lost or never drawn
     SDL_FingerID finger = 0;
     bool fingerDown = false;
@@ -240,13 +327,25 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             case SDL_WINDOWEVENT_CLOSE:
                 quit = true;
                 break;
+            // Whether to pause is settled once the turn's events are in: a new window is shown,
+            // hidden and shown again in one go.
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                setPaused(true);
+                minimised = true;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                minimised = false;
+                nextTurn = SDL_GetPerformanceCounter();
+                mustDraw = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                unfocused = true;
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                setPaused(false);
+                unfocused = false;
+                // A window manager may give the focus back without a restore notice.
+                minimised = false;
+                nextTurn = SDL_GetPerformanceCounter();
                 mustDraw = true;
                 break;
             case SDL_WINDOWEVENT_HIDDEN:
@@ -272,9 +371,14 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                                                               static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            if (e.motion.state & SDL_BUTTON_LMASK)
                 input.PointerMove(parts.presenter->EventPoint(static_cast<float>(e.motion.x),
                                                               static_cast<float>(e.motion.y)));
+            else
+                input.Hover(parts.presenter->EventPoint(static_cast<float>(e.motion.x),
+                                                        static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -304,7 +408,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                     break;
                 fingerDown = true;
                 finger = e.tfinger.fingerId;
-                input.PointerDown(p);
+                input.PointerDown(p, true);
             } else if (e.type == SDL_FINGERMOTION) {
                 if (fingerDown)
                     input.PointerMove(p);
@@ -318,7 +422,10 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             input.TextInput(e.text.text);
             break;
         case SDL_KEYDOWN:
-            HandleKey(input, e.key.keysym);
+            if (!input.Focused() && input.KeyboardPage())
+                HandlePageKey(input, e.key.keysym);
+            else
+                HandleKey(input, e.key.keysym);
             break;
         default:
             break;
@@ -327,10 +434,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
 
     // The driver's vsync is not trusted (SDL's software renderer reports it and does not wait):
     // the loop measures its own turns and sleeps to the next one. A turn runs the game steps that
-    // fell due, then draws only when the picture would change. Minimised or unfocused (paused)
-    // nothing runs; hidden, the game runs on at a few turns a second without drawing. Either way
-    // the loop sleeps in SDL_WaitEventTimeout, so input and window events wake it at once.
+    // fell due, then draws only when the picture would change. Minimised or hidden (paused)
+    // nothing runs; a window that only lost the focus turns at most 30 times a second. Either
+    // way the loop sleeps in SDL_WaitEventTimeout, so input and window events wake it at once.
     constexpr double kAwayTurn = 0.2;
+    constexpr int kUnfocusedRate = 30;
     while (true) {
         SDL_Event e;
         if (options.realTime) {
@@ -343,9 +451,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                 if (SDL_WaitEventTimeout(&e, ms))
                     handle(e);
             }
-            const int rate = engine.displayFrameRate > 0 ? engine.displayFrameRate : engine.targetFrameRate;
-            const double turn =
-                paused || hidden ? kAwayTurn : 1.0 / std::clamp(rate > 0 ? rate : 60, 10, 240);
+            int rate = engine.displayFrameRate > 0 ? engine.displayFrameRate : engine.targetFrameRate;
+            rate = std::clamp(rate > 0 ? rate : 60, 10, 240);
+            if (unfocused)
+                rate = std::min(rate, kUnfocusedRate);
+            const double turn = paused ? kAwayTurn : 1.0 / rate;
             const Uint64 now = SDL_GetPerformanceCounter();
             nextTurn += static_cast<Uint64>(turn * freq);
             if (static_cast<std::int64_t>(nextTurn - now) <= 0)
@@ -353,6 +463,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         }
         while (SDL_PollEvent(&e))
             handle(e);
+        setPaused(minimised || hidden);
         FollowFocus(input, textInputOn);
         if (quit || engine.QuitRequested()) {
             engine.NotifyQuit();

@@ -1,8 +1,9 @@
 #pragma once
 // The game window: a portrait 540x960 picture (scaled to fit the screen), driven by a fixed-step
 // loop that paces itself, draws only frames that changed and sleeps in between. The window's events become
-// pointer, wheel, text and key input for the scene; closing the window is the quit notice, minimising it or
-// leaving it is the pause notice, coming back the resume notice.
+// pointer, wheel, text and key input for the scene; closing the window is the quit notice, minimising or
+// hiding it is the pause notice, showing it again the resume notice. A window that only lost the focus
+// keeps playing, at 30 frames a second at most.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,9 +35,9 @@ struct WindowOptions {
     std::string statsFile;
 };
 
-// Where the open game window is on the desktop (position and size); false when none is open.
-// The checkout's browser window is placed over it.
-bool GameWindowPlacement(int& x, int& y, int& width, int& height);
+// Screen pixels per picture pixel of the open game window (1 when none is open): a web page
+// drawn inside it is made that much sharper.
+float WindowPixelScale();
 
 // Opens the window and runs the engine until the window closes or the game asks to quit (both
 // end with the quit notice), or maxFrames have run (no notice). While paused no steps run.
