@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -133,6 +134,7 @@ struct HttpListener::Impl {
         bool lingerAfterWrite = false;
         std::size_t drained = 0;
         std::size_t held = 0; // the parser's HeldBytes at the last look
+        bool served = false;  // an answer went out: a kept connection, not a new one
         Clock::time_point idleSince;
         Clock::time_point requestStart;
         Clock::time_point writeStart;
@@ -151,8 +153,10 @@ struct HttpListener::Impl {
     std::vector<std::thread> workers;
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> open{0};
+    std::atomic<std::size_t> evicted{0};
     std::size_t heldTotal = 0;
     std::map<std::uint64_t, Connection> connections;
+    std::map<std::string, std::size_t> perAddress; // open connections of each caller address
     std::uint64_t nextId = 1;
 
     std::mutex jobMutex;
@@ -204,8 +208,28 @@ struct HttpListener::Impl {
     void Close(std::map<std::uint64_t, Connection>::iterator it) {
         heldTotal -= it->second.held;
         close(it->second.fd);
+        if (auto a = perAddress.find(it->second.peer); a != perAddress.end() && --a->second == 0)
+            perAddress.erase(a);
         connections.erase(it);
         open = connections.size();
+    }
+
+    // Whether the connection may be closed to make room: nothing of a request is being answered
+    // on it, and no complete request head is waiting in it.
+    static bool Idle(const Connection& c) { return c.mode == Mode::Reading && !c.parser.HeadDone(); }
+
+    // Closes the connection idle longest (of peer, when given); false when none is idle.
+    bool EvictOldestIdle(const std::string* peer) {
+        auto oldest = connections.end();
+        for (auto it = connections.begin(); it != connections.end(); ++it)
+            if (Idle(it->second) && (!peer || it->second.peer == *peer) &&
+                (oldest == connections.end() || it->second.idleSince < oldest->second.idleSince))
+                oldest = it;
+        if (oldest == connections.end())
+            return false;
+        Close(oldest);
+        ++evicted;
+        return true;
     }
 
     // Writes what the connection has to say; false when it is closed.
@@ -242,6 +266,7 @@ struct HttpListener::Impl {
             return false;
         }
         c.mode = Mode::Reading;
+        c.served = true;
         c.idleSince = Clock::now();
         if (c.parser.Started())
             c.requestStart = c.idleSince;
@@ -317,8 +342,10 @@ struct HttpListener::Impl {
             }
             c.parser.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
             Account(c);
+            // A new connection's first head is timed from its acceptance, so a caller cannot hold
+            // it longer by sending its first byte late.
             if (!wasStarted && c.parser.Started())
-                c.requestStart = Clock::now();
+                c.requestStart = c.served ? Clock::now() : c.idleSince;
             if (!Advance(it))
                 return;
         }
@@ -346,18 +373,28 @@ struct HttpListener::Impl {
                 accept4(listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0)
                 return;
+            char text[INET_ADDRSTRLEN] = "";
+            inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+            const std::string peer = text;
+            // An address past its share makes room among its own connections only.
+            if (auto a = perAddress.find(peer);
+                a != perAddress.end() && a->second >= options.maxPerAddress && !EvictOldestIdle(&peer)) {
+                close(fd);
+                continue;
+            }
+            if (connections.size() >= options.evictAbove)
+                EvictOldestIdle(nullptr);
             if (connections.size() >= options.maxConnections) {
                 close(fd);
                 continue;
             }
             int yes = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            char text[INET_ADDRSTRLEN] = "";
-            inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
             auto [it, inserted] = connections.emplace(nextId++, Connection(options.limits));
             it->second.fd = fd;
-            it->second.peer = text;
+            it->second.peer = peer;
             it->second.idleSince = Clock::now();
+            ++perAddress[peer];
             open = connections.size();
         }
     }
@@ -375,7 +412,8 @@ struct HttpListener::Impl {
             break;
         }
         if (!c.parser.Started())
-            return c.idleSince + Ms(options.idleTimeoutMs);
+            return c.idleSince + Ms(c.served ? options.idleTimeoutMs
+                                             : std::min(options.idleTimeoutMs, options.headDeadlineMs));
         return c.requestStart + Ms(c.parser.HeadDone() ? options.requestDeadlineMs : options.headDeadlineMs);
     }
 
@@ -509,6 +547,14 @@ int HttpListener::Bind(const std::string& host, int port) {
 void HttpListener::Start() {
     if (impl->listenFd < 0)
         throw std::runtime_error("the listener is not bound");
+    // The budget needs a descriptor per connection besides the process's own; the usual soft
+    // limit of 1024 would refuse callers at accept long before the budget does.
+    rlimit files{};
+    const rlim_t wanted = static_cast<rlim_t>(impl->options.maxConnections) + 256;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted) {
+        files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     impl->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (impl->wakeFd < 0)
         throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
@@ -536,4 +582,8 @@ void HttpListener::Stop() {
 
 std::size_t HttpListener::OpenConnections() const {
     return impl->open.load();
+}
+
+std::size_t HttpListener::EvictedConnections() const {
+    return impl->evicted.load();
 }

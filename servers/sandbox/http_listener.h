@@ -5,6 +5,14 @@
 // the whole request, and an idle time after which it is closed. Complete requests go to a pool of
 // workers (handlers may wait: scenario delays), whose answers the listening thread writes back
 // without blocking.
+//
+// The connection budget holds against callers that open connections and send nothing, or drip
+// their heads a byte at a time: a new connection must finish its first head within the head
+// deadline of being accepted; near the cap, each new connection closes the connection that has
+// been idle longest (one with no request in progress, or with an unfinished head), so the newest
+// callers are served; and one address may hold only a share of the budget, its own oldest idle
+// connection giving way to its newest. Connections with a request being answered are never closed
+// to make room.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,11 +31,15 @@ struct HttpAnswer {
 
 struct HttpListenerOptions {
     HttpLimits limits;
-    int headDeadlineMs = 10000;    // from a request's first byte to the end of its head
+    // From a new connection's acceptance (or a later request's first byte) to the end of the head.
+    int headDeadlineMs = 5000;
     int requestDeadlineMs = 30000; // from a request's first byte to the end of its body
-    int idleTimeoutMs = 30000;     // a connection with no request begun is closed after this
+    int idleTimeoutMs = 30000;     // a kept connection with no request begun is closed after this
     int writeDeadlineMs = 10000;   // for writing one answer
     std::size_t maxConnections = 1024;
+    // From this many open connections on, each new one closes the longest idle one.
+    std::size_t evictAbove = 960;
+    std::size_t maxPerAddress = 256; // connections one caller address may hold
     // Request bytes held for all connections together. A connection may always hold
     // smallRequestBytes; beyond that only while the total stays under this, so callers that
     // park large bodies cannot make the sandbox hold connections x body limit.
@@ -57,8 +69,9 @@ public:
     // Closes every connection and waits for the threads; safe to call more than once.
     void Stop();
 
-    // Connections open right now (for diagnostics and tests).
+    // Connections open right now, and closed so far to make room (for diagnostics and tests).
     std::size_t OpenConnections() const;
+    std::size_t EvictedConnections() const;
 
 private:
     struct Impl;

@@ -285,6 +285,10 @@ std::size_t SandboxServer::OpenConnections() const {
     return impl->listener.OpenConnections();
 }
 
+std::size_t SandboxServer::EvictedConnections() const {
+    return impl->listener.EvictedConnections();
+}
+
 SandboxContext& SandboxServer::Context() {
     return impl->ctx;
 }

@@ -41,8 +41,9 @@ public:
 
     // The token /_sandbox calls carry in X-Sandbox-Token.
     const std::string& ControlToken() const;
-    // Connections open right now.
+    // Connections open right now, and closed so far to make room for newer callers.
     std::size_t OpenConnections() const;
+    std::size_t EvictedConnections() const;
 
     // For tests in the same process.
     SandboxContext& Context();

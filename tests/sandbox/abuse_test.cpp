@@ -1,5 +1,6 @@
 // kt-sandbox under callers that mean harm, as a production server must hold: slow and idle
-// connections do not stall anybody else and run into their deadlines, compressed and endless
+// connections do not stall anybody else and run into their deadlines, a flood of them larger than
+// the connection budget does not lock an honest caller out, compressed and endless
 // bodies are refused without being inflated or read to the end, and the controls cannot be
 // reached by a web page or without the start-up token.
 #include "sandbox/sandbox_fixture.h"
@@ -8,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,8 +26,16 @@ using SteadyClock = std::chrono::steady_clock;
 // A raw loopback socket, for callers no HTTP library would be.
 class RawSocket {
 public:
-    explicit RawSocket(int port) {
+    // From the loopback address from (any of 127/8) when given.
+    explicit RawSocket(int port, const char* from = nullptr) {
         fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in own{};
+            own.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &own.sin_addr);
+            if (bind(fd, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0)
+                return;
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -94,6 +104,62 @@ TEST_F(SandboxTest, TwoHundredSlowConnectionsDoNotStallOtherCallers) {
     }
     EXPECT_GE(server->OpenConnections(), 200u) << "the slow connections are still open";
 }
+
+// More connections than the whole budget, from one caller that sends nothing or drips its heads a
+// byte at a time, and keeps opening more: the newest callers are served, an honest one every time.
+struct Flood {
+    const char* name;
+    bool drip;
+    const char* from; // the flood's own address; nullptr: the honest caller's
+};
+
+class SandboxUnderFlood : public SandboxTest, public testing::WithParamInterface<Flood> {
+protected:
+    void SetUp() override {
+        // Room for the flood's sockets and the sandbox's own, in this one process.
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_cur < 4096 && files.rlim_max >= 4096) {
+            files.rlim_cur = 4096;
+            setrlimit(RLIMIT_NOFILE, &files);
+        }
+        SandboxTest::SetUp();
+    }
+    std::vector<std::unique_ptr<RawSocket>> flood;
+    void Open(int n) {
+        for (int i = 0; i < n; ++i) {
+            flood.push_back(std::make_unique<RawSocket>(port, GetParam().from));
+            if (GetParam().drip)
+                flood.back()->Send("POST /api/charge/mall HTTP/1.1\r\nX-Slow: ");
+        }
+    }
+};
+
+TEST_P(SandboxUnderFlood, AnHonestCallerIsStillAnswered) {
+    Open(1100);
+    for (int round = 0; round < 20; ++round) {
+        if (GetParam().drip)
+            for (auto& s : flood)
+                s->Send("a"); // fails on those closed to make room, as it should
+        Open(20);
+        httplib::Client honest("127.0.0.1", port);
+        honest.set_connection_timeout(5, 0);
+        honest.set_read_timeout(5, 0);
+        auto res = honest.Get("/index.php?index=get_time");
+        ASSERT_TRUE(res) << "round " << round << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, std::to_string(kNow));
+    }
+    EXPECT_LE(server->OpenConnections(), 1024u);
+    EXPECT_GT(server->EvictedConnections(), 0u) << "the budget was reached and held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, SandboxUnderFlood,
+                         testing::Values(Flood{"IdleFromTheSameAddress", false, nullptr},
+                                         Flood{"IdleFromAnotherAddress", false, "127.0.0.2"},
+                                         Flood{"DrippingFromTheSameAddress", true, nullptr},
+                                         Flood{"DrippingFromAnotherAddress", true, "127.0.0.3"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class SandboxDeadlines : public SandboxTest {
 protected:
