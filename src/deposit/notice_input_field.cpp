@@ -220,17 +220,21 @@ bool NoticeInputField::NotEmpty(bool showR, std::string_view message) {
     return Verdict(!Value().empty(), showR, message);
 }
 
-int NoticeInputField::CurrentYear() {
+platform::LocalDateTime NoticeInputField::Today() {
     // Worked out again only when the clock has moved to another hour: the form checks the
     // expiry every frame, and the calendar look-up is the dearest step of it.
     static double cachedHour = -1;
-    static int cachedYear = 0;
+    static platform::LocalDateTime cached;
     const double hour = std::floor(platform::ActiveClock().UnixTime() / 3600.0);
     if (hour != cachedHour) {
         cachedHour = hour;
-        cachedYear = platform::ToLocal(hour * 3600.0).year;
+        cached = platform::ToLocal(hour * 3600.0);
     }
-    return cachedYear;
+    return cached;
+}
+
+int NoticeInputField::CurrentYear() {
+    return Today().year;
 }
 
 bool NoticeInputField::CheckCardNumber(bool showR) {
@@ -256,7 +260,17 @@ bool NoticeInputField::CheckDateLen7(bool showR) {
             year += 2000;
         ok = year >= CurrentYear() && year <= kLastYear;
     }
-    return Verdict(ok, showR, kMsgYear);
+    if (!ok)
+        return Verdict(false, showR, kMsgYear);
+    // A card runs to the end of its month: month 00 is none, and a month gone by this year has
+    // expired.
+    const std::string_view monthText = std::string_view(text).substr(0, slash);
+    int month = 0;
+    if (AllDigits(monthText) && !monthText.empty())
+        std::from_chars(monthText.data(), monthText.data() + monthText.size(), month);
+    const platform::LocalDateTime today = Today();
+    ok = month >= 1 && month <= 12 && (year > today.year || month >= today.month);
+    return Verdict(ok, showR, kMsgCardDate);
 }
 
 bool NoticeInputField::CheckDateLen5(bool showR) {

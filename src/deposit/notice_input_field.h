@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/datetime.h"
+
 #include "deposit/base_cell.h"
 #include "deposit/nif_type.h"
 #include "deposit/notice_panel.h"
@@ -106,7 +108,8 @@ public:
     void SetR(std::string_view text);
     void ClearNotice();
 
-    // The year of the game's clock.
+    // The local date of the game's clock, and its year.
+    static platform::LocalDateTime Today();
     static int CurrentYear();
 
 private:

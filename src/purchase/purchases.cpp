@@ -244,7 +244,11 @@ void Purchases::Answered(const std::string& key, const SettlementAnswer& answer)
         DebugLog::LogWarning(DebugLog::DepositWarning + "Purchases: order " + key +
                              " was refused for its time stamp: the device clock is off (" + answer.reason +
                              "); asked again with the server's time when known" + DebugLog::End);
-        [[fallthrough]];
+        ++p.failedCalls;
+        p.reason = "the device clock is off";
+        Retry(*e, p.failedCalls);
+        onClockOff.Raise();
+        break;
     case Kind::CallFailed:
         // Never dropped for a call that did not get through: the order may well be paid.
         ++p.failedCalls;

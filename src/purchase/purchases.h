@@ -43,6 +43,9 @@ public:
 
     // Raised on every change of a purchase's state (and when a retry is scheduled).
     platform::Event<const Purchase&> onChanged;
+    // Raised when a back end refused a settlement for its time stamp: the clock the requests are
+    // stamped with is off the servers' (whoever knows the servers' time should look again).
+    platform::Event<> onClockOff;
     // The diamonds today's shop lists for a pack id, when the shop has it (set by the shop);
     // only for the log: what is credited is what was sold.
     std::function<std::optional<int>(int packId)> catalogue;

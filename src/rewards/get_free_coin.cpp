@@ -8,11 +8,13 @@
 #include "economy/game_manager.h"
 #include "foundation/debug_log.h"
 #include "foundation/game_utilities.h"
+#include "foundation/server_time_tool.h"
 #include "platform/clock.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/web_request.h"
+#include "purchase/purchases.h"
 #include "rewards/ads_control.h"
 #include "rewards/ads_settings.h"
 #include "shell/notification.h"
@@ -86,6 +88,21 @@ void GetFreeCoin::Start() {
     }
     ShowViews();
     StartCheck();
+    // A payment refused for its time stamp means the clock is off the servers': ask the time
+    // server (again), unless it is being asked already.
+    if (Purchases* purchases = Purchases::Instance) {
+        platform::Ref<GetFreeCoin> self(this);
+        purchases->onClockOff.Subscribe(this, [self] {
+            if (GetFreeCoin* me = self.get(); me && !me->checking)
+                me->StartCheck();
+        });
+        watching = purchases;
+    }
+}
+
+void GetFreeCoin::OnDestroy() {
+    if (Purchases* purchases = watching.get())
+        purchases->onClockOff.UnsubscribeAll(this);
 }
 
 void GetFreeCoin::OnDisable() {
@@ -158,6 +175,13 @@ platform::Task GetFreeCoin::Initialize() {
 void GetFreeCoin::ApplyServerTime(double unixSeconds) {
     currentTime = unixSeconds;
     serverAhead = unixSeconds - platform::ActiveClock().UnixTime();
+    // Signed requests are stamped from here on with the server's time, however far off the
+    // device's clock is (a payment's time stamp must lie within minutes of the servers').
+    ServerTimeTool::Set(unixSeconds);
+    if (std::abs(*serverAhead) > 60)
+        DebugLog::LogWarning("GetFreeCoin: the device clock is " +
+                             std::to_string(std::llround(-*serverAhead)) +
+                             " s off the time server's; requests are stamped with the server's time");
     FreeCoinData& data = *freeCoinData;
 
     // A new calendar date, the year included, brings the gift back.

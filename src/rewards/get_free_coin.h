@@ -11,6 +11,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/datetime.h"
+#include "platform/game_object.h"
 #include "state/configuration.h"
 #include "state/database.h"
 
@@ -18,6 +19,8 @@ namespace platform {
 class GameObject;
 class Text;
 } // namespace platform
+
+class Purchases;
 
 class GetFreeCoin : public platform::Behaviour {
 public:
@@ -62,6 +65,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnDisable() override;
     void OnApplicationPause(bool paused) override;
 
@@ -74,6 +78,7 @@ private:
     std::string GiftStamp() const;
     platform::TaskId checkTask = 0;
     bool checking = false;
+    platform::Ref<Purchases> watching; // told when a payment's time stamp was refused
     // How far the time server's clock is ahead of the device's, from its last answer; the gift is
     // stamped by the clock the day check reads, or a device a day off would get it every return.
     std::optional<double> serverAhead;

@@ -140,7 +140,8 @@ struct YearCase {
 
 class DateCheckTest : public FieldTest, public ::testing::WithParamInterface<YearCase> {};
 
-TEST_P(DateCheckTest, YearFromThisYearTo2099) {
+// The clock stands at the middle of June.
+TEST_P(DateCheckTest, FromThisMonthTo2099) {
     clock->SetUnixTime(InYear(GetParam().clockYear));
     NoticeInputField& f = Field(NIFType::CreditDate);
     f.ValueNoNotify(GetParam().date);
@@ -155,14 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(YearCase{"LastYearAllowed", 2026, "12/2099", ""},
                       YearCase{"After2099", 2026, "12/2100", NoticeInputField::kMsgYear},
                       YearCase{"LastYear", 2026, "12/2025", NoticeInputField::kMsgYear},
-                      YearCase{"ThisYear", 2026, "01/2026", ""},
+                      YearCase{"ThisMonth", 2026, "06/2026", ""},
+                      YearCase{"LaterThisYear", 2026, "12/2026", ""},
+                      YearCase{"LastMonth", 2026, "05/2026", NoticeInputField::kMsgCardDate},
+                      YearCase{"JanuaryThisYear", 2026, "01/2026", NoticeInputField::kMsgCardDate},
+                      YearCase{"JanuaryNextYear", 2026, "01/2027", ""},
+                      YearCase{"MonthThirteen", 2026, "13/2030", NoticeInputField::kMsgCardDate},
                       YearCase{"TwoDigitYearIs2025", 2026, "12/25", NoticeInputField::kMsgYear},
                       YearCase{"TwoDigitYearIs2025InTime", 2024, "12/25", ""},
                       YearCase{"ThreeDigitYear", 2026, "12/202", NoticeInputField::kMsgYearDigits},
                       YearCase{"YearNotANumber", 2026, "12/2a30", NoticeInputField::kMsgYear},
                       YearCase{"TooShort", 2026, "1/2", NoticeInputField::kMsgCardDate},
                       YearCase{"NoSlash", 2026, "122030", NoticeInputField::kMsgCardDate},
-                      YearCase{"MonthZeroPasses", 2026, "00/2030", ""}),
+                      YearCase{"MonthZero", 2026, "00/2030", NoticeInputField::kMsgCardDate}),
     [](const ::testing::TestParamInfo<YearCase>& row) { return std::string(row.param.name); });
 
 struct ShortDateCase {

@@ -230,6 +230,26 @@ TEST_F(SandboxTest, CardDetailsAreChecked) {
     }
 }
 
+// A card runs to the end of its month: on 10 May 2026 (the sandbox's clock) a card of May 2026
+// pays and one of April 2026 has expired.
+TEST_F(SandboxTest, ACardOfLastMonthHasExpiredAndOneOfThisMonthPays) {
+    const std::pair<const char*, int> cases[] = {{"04", 0}, {"05", 1}};
+    for (const auto& [month, status] : cases) {
+        wire::PcRequest r = CardLaunch(std::string("month-") + month);
+        for (auto& p : r.params) {
+            if (p.key == "year")
+                p.value = "2026";
+            if (p.key == "month")
+                p.value = month;
+        }
+        json answer = Pay("payments/credit_card", std::move(r));
+        EXPECT_EQ(answer["status"], status) << month << ": " << answer;
+        if (status == 0) {
+            EXPECT_EQ(answer["error"]["error_msg"], "the card has expired") << answer;
+        }
+    }
+}
+
 TEST_F(SandboxTest, OtherCataloguePathsAnswerTheirRecords) {
     wire::PcRequest merchant = PcRequest();
     merchant.Add("group", "cards").Add("version", "1.0.0");
