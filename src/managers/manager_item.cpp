@@ -66,6 +66,8 @@ void ManagerItem::Initialize(ManagerProfile* target) {
         avatarImage->sprite = gp->GetManagerAvatarSprite(profile->experience);
     if (skillImage)
         skillImage->sprite = gp->GetManagerSkillSprite(profile->skill, profile->state == ManagerState::Ready);
+    if (activateButton)
+        activateButton->interactable = profile->state == ManagerState::Ready;
     ShowExperience(experienceText, profile->experience);
     if (durationText)
         durationText->SetText(DurationLabel(*profile));
@@ -109,5 +111,18 @@ void ManagerItem::Activate() {
         slot->ManagerActivate();
     if (skillImage)
         skillImage->sprite = GameProcess::Instance()->GetManagerSkillSprite(profile->skill, false);
+    if (activateButton)
+        activateButton->interactable = profile->state == ManagerState::Ready;
     Tracking::UI_Interaction("ManagerPopup", "ActiveManager");
+}
+
+void ManagerItem::Update(float) {
+    if (!activateButton || !profile)
+        return;
+    const bool ready = profile->state == ManagerState::Ready;
+    if (activateButton->interactable != ready) {
+        activateButton->interactable = ready;
+        if (skillImage)
+            skillImage->sprite = GameProcess::Instance()->GetManagerSkillSprite(profile->skill, ready);
+    }
 }

@@ -9,6 +9,7 @@
 #include "state/enumerations.h"
 
 namespace platform {
+class Button;
 class GameObject;
 class Image;
 class Text;
@@ -23,6 +24,8 @@ public:
     platform::GameObject* unassignLayout = nullptr;
     platform::Image* skillImage = nullptr;
     platform::Image* avatarImage = nullptr;
+    // Greys out (and takes no tap) while the manager's skill is running or cooling down.
+    platform::Button* activateButton = nullptr;
     platform::Text* durationText = nullptr;
     platform::Text* effectiveText = nullptr;
     platform::Text* experienceText = nullptr;
@@ -32,6 +35,8 @@ public:
     void Unassign();
     void Sell();
     void Activate();
+    // The Activate button follows the skill: usable again once its cooldown is over.
+    void Update(float dt) override;
 
     // The texts every manager view shares (cards, overview rows, the sale dialog).
     static std::string DurationLabel(const ManagerProfile& p);

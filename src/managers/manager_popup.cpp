@@ -150,8 +150,11 @@ void ManagerPopup::Open() {
     for (ManagerItem* card : profileItem)
         card->gameObject().SetActive(false);
     const Location kind = OpenLocation();
+    // A kitchen's screen names its floor, as the floor's badge numbers it.
     if (titleText)
-        titleText->SetText(std::string(EnumName(kind)) + " Managers");
+        titleText->SetText(kind == Location::Kitchen && kitchen && kitchen->kitchenData
+                               ? "Floor " + std::to_string(kitchen->kitchenData->floor + 1) + " Managers"
+                               : std::string(EnumName(kind)) + " Managers");
     ManagerController* slot = OpenSlot();
     if (slot && slot->hasManager && slot->managerProfile)
         CreateProfileItem(assignContent, slot->managerProfile);

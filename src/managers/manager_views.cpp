@@ -46,6 +46,8 @@ void BuildCard(GameObject& card) {
     Button* activate = TextButton(*assigned, "Activate", {336, 66, 106, 48}, "button_green", "Activate", 18);
     OnClick(unassign, item, [](ManagerItem& i) { i.Unassign(); });
     OnClick(activate, item, [](ManagerItem& i) { i.Activate(); });
+    activate->disabledSprite = "button_grey";
+    item->activateButton = activate;
     GameObject* off = Node(card, "Unassigned", 0, 0, kCardW, kCardH);
     Button* assign = TextButton(*off, "Assign", {336, 12, 106, 48}, "button_green", "Assign", 18);
     Button* sell = TextButton(*off, "Sell", {336, 66, 106, 48}, "button", "Sell", 18);

@@ -42,6 +42,31 @@ TEST_F(ManagerScreen, TheFourthKitchenManagerCosts152AndIsCharged152) {
     EXPECT_EQ(Db().Current().kitchenRecruitment, 4);
 }
 
+// The card's Activate takes one tap: it greys out while the skill runs and cools down, and comes
+// back once the manager is ready again. The screen's title names the floor or the station.
+TEST_F(ManagerScreen, ActivateGreysOutUntilTheSkillIsReadyAgain) {
+    Database save = Save(2, 0);
+    save.Current().profile = {Manager(Location::Restaurant, ManagerSkill::WalkingSpeed, true)};
+    StartGame(save);
+    OpenFloor(1);
+    EXPECT_EQ(Label(std::string(kScreen) + "Station"), "Floor 2 Managers");
+    ASSERT_TRUE(Tap(std::string(kScreen) + "Close"));
+    ASSERT_TRUE(Tap(std::string(kContent) + "Restaurant/Manager"));
+    EXPECT_EQ(Label(std::string(kScreen) + "Station"), "Restaurant Managers");
+    const std::string activate = AssignedCard() + "Assigned/Activate";
+    auto* button = Find(activate)->GetComponent<platform::Button>();
+    EXPECT_TRUE(button->interactable);
+    ASSERT_TRUE(Tap(activate));
+    EXPECT_EQ(Roster()[0].state, ManagerState::Boosting);
+    EXPECT_FALSE(button->interactable);
+    EXPECT_FALSE(Tap(activate)) << "a second tap finds the button disabled";
+    for (int i = 0; i < 3600 && Roster()[0].state != ManagerState::Ready; ++i)
+        RunSeconds(1);
+    ASSERT_EQ(Roster()[0].state, ManagerState::Ready);
+    RunSeconds(0.1);
+    EXPECT_TRUE(button->interactable);
+}
+
 TEST_F(ManagerScreen, AHireIntoAnEmptySlotStartsWorkAndALaterOneWaitsOffDuty) {
     Database save = Save(1, 1e9);
     StartGame(save);

@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/window_fit.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
 #include "platform/web_page.h"
@@ -253,22 +254,66 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         return fail(std::string("no display (SDL offers only its \"") + (d ? d : "") +
                     "\" video driver, which shows nothing)");
 
-    // Fit the portrait picture on the screen, keeping its shape.
-    int w = options.width, h = options.height;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
-        float s = static_cast<float>(std::max(usable.h - 40, 240)) / static_cast<float>(h);
-        w = static_cast<int>(static_cast<float>(w) * s);
-        h = static_cast<int>(static_cast<float>(h) * s);
-    }
+    // Fit the portrait picture inside the usable area, frame included, keeping its shape.
+    SDL_Rect bounds{0, 0, 0, 0};
+    const bool knowsUsable = SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
+    const WindowRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    WindowRect fit{0, 0, options.width, options.height};
+    if (knowsUsable)
+        fit = FitWindow(options.width, options.height, usable, kLikelyBorders);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    parts.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                    h, SDL_WINDOW_RESIZABLE);
+    parts.window =
+        SDL_CreateWindow(options.title.c_str(), knowsUsable ? fit.x : SDL_WINDOWPOS_CENTERED,
+                         knowsUsable ? fit.y : SDL_WINDOWPOS_CENTERED, fit.w, fit.h, SDL_WINDOW_RESIZABLE);
     if (!parts.window)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
     g_openWindow = parts.window;
     g_pictureWidth = options.width;
     g_pictureHeight = options.height;
+    // Once the window manager has framed the window its frame is known, and the window is put
+    // where it fits with that frame. Managers differ in how they read a position (the frame's
+    // corner or the window's), so where the window then lands is checked once and the difference
+    // taken back. After its first seconds the window stays where the player puts it.
+    int placing = knowsUsable ? 0 : 3; // 0 waits for the frame, 1 checks the move, 3 is done
+    Uint64 stageSince = SDL_GetPerformanceCounter();
+    const Uint64 opened = stageSince;
+    WindowRect want = fit;
+    auto place = [&] {
+        if (placing >= 3)
+            return;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        if (now - opened > 4 * freq) {
+            placing = 3;
+            return;
+        }
+        WindowRect at;
+        SDL_GetWindowPosition(parts.window, &at.x, &at.y);
+        if (placing == 0) {
+            WindowBorders frame;
+            if (SDL_GetWindowBordersSize(parts.window, &frame.top, &frame.left, &frame.bottom,
+                                         &frame.right) != 0)
+                return; // not framed yet
+            // SDL reports the request until the manager's placement arrives: give it a moment.
+            if (at.x == fit.x && at.y == fit.y && now - stageSince < freq / 2)
+                return;
+            want = FitWindow(options.width, options.height, usable, frame);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(parts.window, &w, &h);
+            if (w != want.w || h != want.h)
+                SDL_SetWindowSize(parts.window, want.w, want.h);
+            if (at.x != want.x || at.y != want.y)
+                SDL_SetWindowPosition(parts.window, want.x, want.y);
+            placing = 1;
+            stageSince = now;
+            return;
+        }
+        if (now - stageSince < freq / 2)
+            return;
+        placing = 3;
+        if (at.x != want.x || at.y != want.y)
+            SDL_SetWindowPosition(parts.window, 2 * want.x - at.x, 2 * want.y - at.y);
+    };
     std::string why;
     parts.presenter = WindowPresenter::Make(parts.window, options.width, options.height, &why);
     if (!parts.presenter)
@@ -430,6 +475,10 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         default:
             break;
         }
+        // At once, not at the end of the turn: a key typed right after the click that focused a
+        // field arrives before the turn ends, and with text input still off SDL turns it into a
+        // bare key press, so the field lost its first character.
+        FollowFocus(input, textInputOn);
     };
 
     // The driver's vsync is not trusted (SDL's software renderer reports it and does not wait):
@@ -465,6 +514,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             handle(e);
         setPaused(minimised || hidden);
         FollowFocus(input, textInputOn);
+        place();
         if (quit || engine.QuitRequested()) {
             engine.NotifyQuit();
             break;
