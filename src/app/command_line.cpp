@@ -21,6 +21,10 @@ const char* UsageText() {
            "  --export-save FILE     write the stored save to FILE (as JSON text) and stop\n"
            "  --import-save FILE     check FILE and make it the stored save, keeping the one it\n"
            "                         replaces as a backup, then stop; a bad file replaces nothing\n"
+           "  --record FILE          write the session as a script that replays it to the same save\n"
+           "  --seed N               the random generator's seed (default: drawn afresh)\n"
+           "  --fill-card            a replayed recording types the sandbox's test card where the\n"
+           "                         player typed card details (which are never recorded)\n"
            "  --help                 this text\n";
 }
 
@@ -61,6 +65,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--script") {
             if (!value(cl.scriptFile))
                 return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(cl.recordFile))
+                return std::nullopt;
+            if (cl.recordFile.empty()) {
+                error = "option --record needs a file, not an empty text";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v))
+                return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || v[0] == '-' || n > 0xFFFFFFFFull) {
+                error = "option --seed needs a number from 0 to 4294967295, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            cl.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--fill-card") {
+            cl.fillCard = true;
         } else if (a == "--chromium") {
             if (!value(cl.chromium))
                 return std::nullopt;
@@ -106,6 +129,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     }
     const bool transfer = !cl.exportSave.empty() || !cl.importSave.empty();
+    if (transfer && !cl.recordFile.empty()) {
+        error = "option --record records a game; --export-save and --import-save start none";
+        return std::nullopt;
+    }
+    if (!cl.recordFile.empty() && cl.recordFile == cl.scriptFile) {
+        error = "option --record would write over the script it plays";
+        return std::nullopt;
+    }
     // On the virtual clock an endless run races days ahead, and its save would then pay no time
     // away until the real clock caught up.
     if (cl.headless && !cl.help && !transfer && !cl.seconds && cl.scriptFile.empty()) {

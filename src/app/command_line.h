@@ -1,5 +1,6 @@
 #pragma once
 // The executable's options.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct CommandLine {
     std::string chromium;                 // the browser the checkout runs in; "" finds Chromium
     std::string exportSave;               // write the stored save to this file and stop
     std::string importSave;               // check this file and make it the stored save, then stop
+    std::string recordFile;               // write the session as a script that replays it
+    std::optional<std::uint32_t> seed;    // the random generator's seed (a recording keeps its own)
+    bool fillCard = false;                // a replay types the sandbox's test card into card fields
     bool help = false;
 };
 

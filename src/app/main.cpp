@@ -15,6 +15,9 @@
 #include "app/game_scene.h"
 #include "app/save_file.h"
 #include "app/script_player.h"
+#include "app/session_plan.h"
+#include "app/session_recorder.h"
+#include "foundation/random_center.h"
 #include "platform/audio.h"
 #include "platform/chromium/chromium_webviews.h"
 #include "platform/clipboard.h"
@@ -163,6 +166,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A recording, or the replay of one: the clock, the seed and the time zone it runs on.
+    const std::string saveKey = configuration->general.dataName;
+    SessionPlan plan;
+    std::string warning;
+    if (!PlanSession(*cl, commands, contentDir, prefs->GetString(saveKey), platform::RealClock().UnixTime(),
+                     plan, error, warning))
+        return Fail(error);
+    if (!warning.empty())
+        std::fprintf(stderr, "kitchen-tower: %s\n", warning.c_str());
+    ApplyTimeZone(plan.timeZone);
+    if (plan.seed)
+        RandomCenter::Instance().InitState(static_cast<int>(*plan.seed));
+    SessionRecorder recorder;
+    if (plan.recording && !recorder.Open(cl->recordFile, error))
+        return Fail(error);
+
     std::unique_ptr<platform::HttpClient> http = platform::MakeCurlHttpClient();
 
     bool windowed = !cl->headless;
@@ -193,8 +212,10 @@ int main(int argc, char** argv) {
         webOptions.pixelScale = platform::WindowPixelScale;
     auto webViews = std::make_unique<platform::ChromiumWebViewFactory>(webOptions);
 
+    // A recorded window runs on frames, as the replay will: its wall clock moves with the game's
+    // steps and, in the background, by the time away the recording writes down.
     std::unique_ptr<platform::Clock> clock;
-    if (windowed)
+    if (windowed && !plan.recording)
         clock = std::make_unique<platform::RealClock>();
     else
         clock = std::make_unique<platform::VirtualClock>(platform::RealClock().UnixTime());
@@ -214,8 +235,8 @@ int main(int argc, char** argv) {
         engine.AddPoller(http.get(), [&http] { http->Poll(); });
         engine.AddPoller(webViews.get(), [&webViews] { webViews->Poll(); });
 
-        std::optional<double> startTime;
-        if (cl->startTime)
+        std::optional<double> startTime = plan.startTime;
+        if (cl->startTime && !startTime)
             startTime = platform::ParseDateTime(*cl->startTime);
         engine.RegisterScene("Loading", BuildLoadingScene);
         engine.RegisterScene("Game", [&](platform::Engine& e, platform::GameObject& root) {
@@ -224,6 +245,8 @@ int main(int argc, char** argv) {
             if (startTime)
                 e.clock().SetUnixTime(*startTime);
             startTime.reset();
+            if (plan.recording && !recorder.Frames())
+                recorder.WriteHeader(plan.header);
             BuildGameScene(e, root);
         });
 
@@ -238,11 +261,6 @@ int main(int argc, char** argv) {
         };
         bool quitNoticeSent = false;
         ScriptHost host;
-        host.away = [&](double seconds) {
-            engine.NotifyPause(true);
-            engine.clock().Jump(seconds);
-            engine.NotifyPause(false);
-        };
         host.shot = shot;
         host.realSeconds = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -251,6 +269,39 @@ int main(int argc, char** argv) {
             engine.NotifyQuit();
             quitNoticeSent = true;
             engine.RequestQuit();
+        };
+        host.storedSave = [&] { return prefs->GetString(saveKey); };
+        if (cl->fillCard)
+            host.fillCard = [&](const std::string& path) {
+                return TestCardFor(path, engine.clock().UnixTime());
+            };
+        if (plan.recording) {
+            recorder.Attach(engine);
+            host.ran = [&](const ScriptCommand& command) { recorder.Ran(command); };
+        }
+        // Time in the background in a recorded window: the clock moves on by the real time away,
+        // to the millisecond, before the scene hears it is back.
+        double pausedAt = 0;
+        bool scriptAway = false;
+        if (plan.recording && windowed)
+            engine.SetPauseHook([&](bool paused) {
+                if (scriptAway)
+                    return;
+                const double real = host.realSeconds();
+                if (paused) {
+                    pausedAt = real;
+                    return;
+                }
+                const double away = std::round(std::max(0.0, real - pausedAt) * 1000.0) / 1000.0;
+                engine.clock().Jump(away);
+                recorder.Away(away);
+            });
+        host.away = [&](double seconds) {
+            scriptAway = true;
+            engine.NotifyPause(true);
+            engine.clock().Jump(seconds);
+            engine.NotifyPause(false);
+            scriptAway = false;
         };
         ScriptPlayer player(std::move(commands), cl->scriptFile, host);
 
@@ -271,6 +322,7 @@ int main(int argc, char** argv) {
             if (engine.ActiveSceneName() != "Game")
                 return true;
             ++gameFrames;
+            recorder.AfterFrame();
             if (scripted) {
                 player.AfterFrame(engine);
                 if (player.Failed() || player.QuitRequested())
@@ -294,6 +346,8 @@ int main(int argc, char** argv) {
                 if (g_stopSignal)
                     host.quit();
             };
+            if (plan.recording)
+                options.inputObserver = &recorder;
             if (!platform::RunWindow(engine, options, &error))
                 return Fail(error);
             quitNoticeSent = true; // the window sends it when it closes
@@ -316,14 +370,18 @@ int main(int argc, char** argv) {
             }
         }
 
-        if (player.Failed()) {
-            std::fprintf(stderr, "kitchen-tower: %s\n", player.Error().c_str());
-            if (!quitNoticeSent)
-                engine.NotifyQuit();
-            return 1;
-        }
+        if (player.Failed() && plan.recording)
+            recorder.Note("the script stopped here: " + player.Error());
         if (!quitNoticeSent)
             engine.NotifyQuit();
+        if (plan.recording) {
+            recorder.Finish(prefs->GetString(saveKey).value_or(""));
+            std::fprintf(stderr, "kitchen-tower: the session is recorded in %s\n", cl->recordFile.c_str());
+        }
+        if (player.Failed()) {
+            std::fprintf(stderr, "kitchen-tower: %s\n", player.Error().c_str());
+            return 1;
+        }
         // The quit save is the last chance: a player whose progress stayed unsaved hears it here
         // too, not only from the banner that just went away with the window.
         bool unsaved = false;

@@ -90,11 +90,18 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
             continue;
         }
         if (cmd.verb == "web-click" || cmd.verb == "web-wait") {
+            if (host.ran)
+                host.ran(cmd);
             checkout = std::make_unique<CheckoutScriptStep>(cmd, platform::GetServices().webViews, realNow());
             checkoutLine = cmd.line;
             return;
         }
         if (!RunScriptCommand(cmd, engine, host, name, error, quit))
             return;
+        if (host.ran && !quit)
+            host.ran(cmd);
     }
+    // What the quit left is checked after it: the save the quit notice wrote.
+    while (quit && error.empty() && next < commands.size() && commands[next].verb == "expect-save")
+        RunScriptCommand(commands[next++], engine, host, name, error, quit);
 }

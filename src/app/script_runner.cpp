@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/checkout_script.h"
+#include "app/recording_header.h"
+#include "app/save_difference.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/services.h"
@@ -92,7 +94,7 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             cmd.match = open.back();
             out[open.back()].match = out.size();
             open.pop_back();
-        } else if (cmd.verb == "tap" || cmd.verb == "print" || cmd.verb == "shot" ||
+        } else if (cmd.verb == "tap" || cmd.verb == "where" || cmd.verb == "print" || cmd.verb == "shot" ||
                    cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
             if (rest.empty())
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
@@ -117,6 +119,34 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
         } else if (cmd.verb == "quit") {
             if (!rest.empty())
                 return fail("quit takes nothing");
+        } else if (cmd.verb == "recorded") {
+            if (!out.empty() && out.back().verb != "recorded")
+                return fail("recorded lines make the head of a recording: they come before every command");
+            const std::size_t sp2 = rest.find_first_of(" \t");
+            cmd.path = rest.substr(0, sp2);
+            cmd.text = sp2 == std::string::npos ? std::string{} : Trim(rest.substr(sp2 + 1));
+            std::string why;
+            if (!CheckHeaderLine(cmd.path, cmd.text, why))
+                return fail(why);
+        } else if (cmd.verb == "expect-save") {
+            const std::size_t sp2 = rest.find_first_of(" \t");
+            cmd.path = rest.substr(0, sp2);
+            cmd.text = sp2 == std::string::npos ? std::string{} : Trim(rest.substr(sp2 + 1));
+            std::string why;
+            if (cmd.path != "new" && !CheckHeaderLine("save", cmd.path, why))
+                return fail("expect-save needs a digest sha256:<64 hex digits> (or new), not \"" + cmd.path +
+                            "\"");
+            if (!cmd.text.empty() && Sha256Digest(cmd.text) != cmd.path)
+                return fail("expect-save: the save after the digest does not have that digest");
+        } else if (cmd.verb == "fill-card") {
+            std::istringstream words(rest);
+            std::string count, extra;
+            words >> cmd.path >> count;
+            char* end = nullptr;
+            const long n = std::strtol(count.c_str(), &end, 10);
+            if (cmd.path.empty() || count.empty() || *end != '\0' || n < 0 || n > 10000 || (words >> extra))
+                return fail("fill-card needs a scene path and the number of characters typed there");
+            cmd.count = static_cast<int>(n);
         } else {
             return fail("unknown command \"" + cmd.verb + "\"");
         }
@@ -145,6 +175,12 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
     if (cmd.verb == "tap") {
         if (!TapButtonAsPlayer(engine, cmd.path, &why))
             return fail(why);
+    } else if (cmd.verb == "where") {
+        Vec2 at;
+        if (!TapPointAsPlayer(engine, cmd.path, at, &why))
+            return fail(why);
+        std::printf("%s %.0f %.0f\n", cmd.path.c_str(), std::floor(at.x), std::floor(at.y));
+        std::fflush(stdout);
     } else if (cmd.verb == "scroll") {
         if (!ScrollViewAtPath(engine, cmd.path, static_cast<float>(cmd.pixels), &why))
             return fail(why);
@@ -190,6 +226,26 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
     } else if (cmd.verb == "quit") {
         host.quit();
         quitNow = true;
+    } else if (cmd.verb == "expect-save") {
+        const std::optional<std::string> stored = host.storedSave ? host.storedSave() : std::nullopt;
+        const std::string digest = SaveDigest(stored);
+        if (digest == cmd.path)
+            return true;
+        if (!stored)
+            return fail("expect-save: there is no save, the recording has one");
+        if (cmd.path == "new")
+            return fail("expect-save: there is a save, the recording has none");
+        if (cmd.text.empty())
+            return fail("expect-save: the save's digest is " + digest + ", not " + cmd.path);
+        return fail("expect-save: the replayed save differs: " + FirstSaveDifference(*stored, cmd.text));
+    } else if (cmd.verb == "fill-card") {
+        const std::optional<std::string> card = host.fillCard ? host.fillCard(cmd.path) : std::nullopt;
+        if (!card)
+            return fail("fill-card: the recording holds no card data (the player typed " +
+                        std::to_string(cmd.count) + " characters at " + cmd.path +
+                        "); replay with --fill-card");
+        if (!TypeIntoFieldAtPath(engine, cmd.path, *card, &why))
+            return fail(why);
     }
     return true;
 }

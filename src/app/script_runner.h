@@ -2,6 +2,7 @@
 // Drives the game from a script as a player would, one command a line:
 //   tap PATH        click the button at PATH where a player would: at the centre of the part
 //                   of it that shows, which must show that button on top
+//   where PATH      write "PATH X Y": the screen pixel a tap on the button at PATH lands on
 //   scroll PATH DY  scroll the scroll view at PATH by DY pixels (positive: further down)
 //   type PATH TEXT  type TEXT into the input field at PATH
 //   wait S          run S seconds of frames
@@ -20,8 +21,15 @@
 //                   it has loaded, and wait for the next page (real time, at most 10 s each)
 //   web-url         write the open checkout's current address to stdout
 //   web-wait S      let S seconds of real time pass, frames paced at 60 a second
+//   expect-save DIGEST [SAVE]
+//                   an error unless the stored save has that digest; with the save's text after
+//                   it (as a recording writes it), the error names the first field that differs
+//   fill-card PATH N  type into a card field what --fill-card gives for it (the recorded player
+//                   typed N characters there, which the recording does not hold)
+//   recorded KEY VALUE  the head of a recording (see recording_header.h), before any command
 // Blank lines and lines starting with # are skipped.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +55,12 @@ struct ScriptHost {
     std::function<bool(const std::string& file)> shot;
     std::function<void()> quit;
     std::function<double()> realSeconds; // a monotonic real clock, for the checkout's commands
+    // The text the store holds as the save, if any.
+    std::function<std::optional<std::string>()> storedSave;
+    // Told of every command that ran (a recorder writes them down).
+    std::function<void(const ScriptCommand&)> ran;
+    // What --fill-card types into the card field at path; nothing when the run has no card.
+    std::function<std::optional<std::string>(const std::string& path)> fillCard;
 };
 
 // Parses a script; false with "script.txt:3: ..." in error on a bad line.

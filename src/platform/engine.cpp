@@ -379,6 +379,8 @@ void Engine::FlushDestroyed() {
 }
 
 void Engine::NotifyPause(bool paused) {
+    if (pauseHook)
+        pauseHook(paused);
     ForEachBehaviour([paused](Behaviour* b) { b->OnApplicationPause(paused); });
 }
 

@@ -95,6 +95,9 @@ public:
 
     // Application notices.
     void NotifyPause(bool paused);
+    // Hears each pause notice before the scene does (a session recorder moves its clock on by the
+    // time spent away there, so the scene comes back to the time it will be replayed at).
+    void SetPauseHook(std::function<void(bool paused)> hook) { pauseHook = std::move(hook); }
     void NotifyQuit();
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
@@ -166,6 +169,7 @@ private:
     };
     std::vector<Hook> hooks;
     std::function<void()> renderHook;
+    std::function<void(bool)> pauseHook;
 
     std::unordered_map<std::string, SceneBuilder> scenes;
     std::string activeScene;

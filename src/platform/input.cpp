@@ -151,7 +151,7 @@ void PointerInput::PointerMove(Vec2 p) {
     }
     // Dragging the content up shows what lies further down: the offset grows.
     float delta = sr->vertical ? lastAt.y - p.y : lastAt.x - p.x;
-    sr->ScrollBy(delta);
+    ScrollWatched(*sr, delta);
     lastAt = p;
 }
 
@@ -187,8 +187,11 @@ void PointerInput::PointerUp(Vec2 p) {
     }
     // A click anywhere but the focused field ends its editing.
     Focus(nullptr);
-    if (downButton && hit.button == downButton)
+    if (downButton && hit.button == downButton) {
+        if (observer)
+            observer->Clicked(*downButton);
         downButton->Click();
+    }
 }
 
 void PointerInput::Hover(Vec2 p) {
@@ -222,7 +225,14 @@ void PointerInput::Wheel(Vec2 p, float steps) {
         return;
     }
     if (hit.scroll)
-        hit.scroll->ScrollBy(-steps * hit.scroll->scrollSensitivity);
+        ScrollWatched(*hit.scroll, -steps * hit.scroll->scrollSensitivity);
+}
+
+void PointerInput::ScrollWatched(ScrollRect& view, float delta) {
+    const float before = view.offset;
+    view.ScrollBy(delta);
+    if (observer && view.offset != before)
+        observer->Scrolled(view, view.offset - before);
 }
 
 void PointerInput::Focus(InputField* field) {
@@ -230,11 +240,16 @@ void PointerInput::Focus(InputField* field) {
     if (old == field)
         return;
     focused = field;
-    if (old && old->focused)
+    if (old && old->focused) {
         old->EndEdit();
+        if (observer)
+            observer->EditEnded(*old);
+    }
     if (field) {
         field->focused = true;
         field->caretPosition = static_cast<int>(field->text.size());
+        if (observer)
+            observer->EditStarted(*field);
     }
 }
 
@@ -337,9 +352,14 @@ void PointerInput::Enter() {
         return;
     const Form* form = FormOf(f->gameObject());
     f->EndEdit();
+    if (observer)
+        observer->EditEnded(*f);
     Button* submit = form ? form->submit.get() : nullptr;
-    if (submit && submit->interactable && submit->gameObject().ActiveInHierarchy())
+    if (submit && submit->interactable && submit->gameObject().ActiveInHierarchy()) {
+        if (observer)
+            observer->Clicked(*submit);
         submit->Click();
+    }
 }
 
 namespace {
@@ -376,6 +396,14 @@ bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error) 
 }
 
 bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error) {
+    Vec2 at;
+    if (!TapPointAsPlayer(engine, path, at, error))
+        return false;
+    engine.Find(path)->GetComponent<Button>()->Click();
+    return true;
+}
+
+bool TapPointAsPlayer(Engine& engine, std::string_view path, Vec2& point, std::string* error) {
     auto fail = [&](std::string why) {
         if (error)
             *error = std::move(why);
@@ -401,7 +429,7 @@ bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error
     const Vec2 centre{seen.x + seen.w / 2, seen.y + seen.h / 2};
     PointerHit hit = HitTest(engine, centre);
     if (hit.button == b) {
-        b->Click();
+        point = centre;
         return true;
     }
     if (!hit.object)

@@ -43,9 +43,22 @@ struct PointerHit {
 
 PointerHit HitTest(const Engine& engine, Vec2 point);
 
+// What the player's input did, for a session recorder: told just before a click reaches its
+// button, after a drag or the wheel moved a scroll view, and when the edit of a field ends.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void Clicked(Button& button) = 0;
+    virtual void Scrolled(ScrollRect& view, float pixels) = 0;
+    virtual void EditStarted(InputField& field) = 0;
+    virtual void EditEnded(InputField& field) = 0;
+};
+
 class PointerInput {
 public:
     explicit PointerInput(Engine& engine) : engine(engine) {}
+
+    InputObserver* observer = nullptr;
 
     float dragThreshold = 10; // pixels a press may wander before it becomes a drag
 
@@ -82,6 +95,8 @@ public:
 private:
     // The focused field while it is shown and still being edited.
     InputField* Editing() const;
+    // Scrolls the view as the player's drag or wheel does, telling the observer what moved.
+    void ScrollWatched(ScrollRect& view, float delta);
 
     Engine& engine;
     bool pressed = false;
@@ -105,6 +120,8 @@ bool TapButtonAtPath(Engine& engine, std::string_view path, std::string* error =
 // message naming what is in the way, when no part shows or that point is covered by something
 // else on top.
 bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error = nullptr);
+// Where TapButtonAsPlayer would land, in screen pixels, without clicking.
+bool TapPointAsPlayer(Engine& engine, std::string_view path, Vec2& point, std::string* error = nullptr);
 // Scrolls the scroll view at path by dy pixels (positive shows what lies further down), as a
 // drag would. False, with a message, when there is no active scroll view there.
 bool ScrollViewAtPath(Engine& engine, std::string_view path, float dy, std::string* error = nullptr);

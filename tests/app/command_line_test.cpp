@@ -131,7 +131,7 @@ TEST(Script, PairsEachRepeatWithItsEnd) {
 }
 
 TEST(Script, RefusesABadLineNamingIt) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {"wait 1\nfly away\n", "s:2: unknown command \"fly\""},
         {"wait soon\n", "s:1: wait needs a number of seconds"},
         {"tap\n", "s:1: tap needs a scene path"},
@@ -146,8 +146,20 @@ TEST(Script, RefusesABadLineNamingIt) {
         {"repeat 3 until\nend\n", "s:1: repeat needs a number of passes"},
         {"wait 1\nrepeat 3\nwait 1\n", "s:2: repeat without an end"},
         {"wait 1\nend\n", "s:2: end without a repeat"},
+        {"wait 1\nrecorded seed 5\n", "s:2: recorded lines make the head of a recording"},
+        {"recorded seed -5\n", "s:1: recorded seed needs a number"},
+        {"recorded seed 4294967296\n", "s:1: recorded seed needs a number"},
+        {"recorded start-time 2027-01-03 20:10:00\n", "s:1: recorded start-time needs"},
+        {"recorded content md5:abc\n", "s:1: recorded content needs a digest"},
+        {"recorded colour blue\n", "s:1: recorded knows version"},
+        {"expect-save 1234\n", "s:1: expect-save needs a digest"},
+        {"expect-save sha256:" + std::string(64, 'a') + " {}\n",
+         "s:1: expect-save: the save after the digest"},
+        {"fill-card UI/Card\n", "s:1: fill-card needs a scene path and the number"},
+        {"fill-card UI/Card many\n", "s:1: fill-card needs a scene path and the number"},
+        {"where\n", "s:1: where needs a scene path"},
     };
-    for (auto [source, expected] : cases) {
+    for (const auto& [source, expected] : cases) {
         std::vector<ScriptCommand> cmds;
         std::string error;
         EXPECT_FALSE(ParseScript(source, "s", cmds, error)) << source;

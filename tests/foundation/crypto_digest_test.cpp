@@ -77,6 +77,17 @@ TEST(Hash, Rfc3174Sha1VectorsInUppercase) {
         EXPECT_EQ(Digest::Hash(c.text), c.sha1) << c.text.substr(0, 20);
 }
 
+TEST(Sha256, Fips180VectorsInLowercase) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& [text, sha256] : cases)
+        EXPECT_EQ(Digest::Sha256(text), sha256) << text;
+}
+
 TEST(Md5, Rfc1321VectorsInBothCases) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},

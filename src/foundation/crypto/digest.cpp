@@ -34,3 +34,7 @@ std::string Digest::GetMD5x2(std::string_view text) {
 std::string Digest::GetMD5X2(std::string_view text) {
     return HexDigest(EVP_md5(), text, true);
 }
+
+std::string Digest::Sha256(std::string_view text) {
+    return HexDigest(EVP_sha256(), text, false);
+}

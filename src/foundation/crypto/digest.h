@@ -1,5 +1,6 @@
 #pragma once
-// The signing digests of the two server clients, over the UTF-8 bytes of a text.
+// The signing digests of the two server clients, over the UTF-8 bytes of a text, and the one a
+// recorded session names saves and content by.
 #include <string>
 #include <string_view>
 
@@ -10,4 +11,6 @@ struct Digest {
     static std::string GetMD5x2(std::string_view text);
     // MD5, 32 uppercase hexadecimal digits.
     static std::string GetMD5X2(std::string_view text);
+    // SHA-256, 64 lowercase hexadecimal digits.
+    static std::string Sha256(std::string_view text);
 };

@@ -329,6 +329,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     bool textInputOn = false;
 
     PointerInput input(engine);
+    input.observer = options.inputObserver;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [freq](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / freq; };
     Uint64 last = SDL_GetPerformanceCounter();

@@ -12,6 +12,7 @@ namespace platform {
 
 class Engine;
 class Renderer;
+class InputObserver;
 
 // True when there is a real display to open a window on. With none SDL falls back, without a
 // word, to an invisible offscreen window; that counts as no display. why says which.
@@ -33,6 +34,8 @@ struct WindowOptions {
     // When set, rewritten about once a second with what the window has drawn so far, one
     // "name value" pair a line: seconds, steps, pixels_drawn, pixels_presented (for measuring).
     std::string statsFile;
+    // Hears what the player's input does (a session recorder); none by default.
+    InputObserver* inputObserver = nullptr;
 };
 
 // Screen pixels per picture pixel of the open game window (1 when none is open): a web page
