@@ -82,7 +82,8 @@ TEST_P(Recordings, ASessionRecordedNowReplaysToTheSameSaveEveryTime) {
     const fs::path recording = dir / "session.rec";
     // Run from the folder, so the source's screenshots land there.
     const GameRun record = e2e::RunCommand(
-        "cd " + Quoted(played) + " && " + KT_GAME_BINARY + " --headless --data-dir . --script " +
+        "cd " + Quoted(played) + " && " + KT_GAME_BINARY +
+        " --headless --data-dir . --start-time '2027-01-04 09:00:00 +0000' --script " +
         Quoted(kRepo / "tests" / GetParam().source) + " --record " + Quoted(recording) + " 2>&1");
     ASSERT_EQ(record.exitCode, 0) << record.output;
     const std::string saved = e2e::ReadStoredSave(played, saveKey);
