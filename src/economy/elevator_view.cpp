@@ -53,7 +53,7 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     auto* rope = cable->AddComponent<Image>();
     rope->color = Rgb(0x1E2129);
     rope->raycastTarget = false;
-    ViewKit::Picture(*root, "Pulley", "kt_pulley", 40, 118, 50, 50);
+    ViewKit::Picture(*root, "Pulley", "kt_pulley", 40, 124, 50, 50);
     e->cabinPoint = ViewKit::Point(*root, "CabinPoint", 65, kHomeLine);
     GameObject* cabin = root->CreateChild("Cabin");
     cabin->pivot = {0.5f, 1.0f};
@@ -117,17 +117,19 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     fx->SetActive(false);
     e->productFX = fx;
 
+    // The manager stands at the head of the shaft it runs, in front of the pulley; the level button
+    // beside the shaft, at the landing where the cabin unloads.
     ViewKit::MakeManagerSeat(
-        *root, 140, 62, *e->managerController, [e] { e->ShowManagerProfile(); }, "Elevator");
+        *root, 25, 58, *e->managerController, [e] { e->ShowManagerProfile(); }, "Elevator");
     ViewKit::LevelButton level =
-        ViewKit::MakeLevelButton(*root, 8, 62, 114, 50, [e] { e->ShowElevatorProperties(); });
+        ViewKit::MakeLevelButton(*root, 138, 62, 98, 50, [e] { e->ShowElevatorProperties(); });
     e->levelText = level.label;
     e->levelUp = {level.arrow};
     e->tutorial_3 = Tutorial::MakeMarker(*root, "Tutorial3", {112, 196}, 270); // at the cabin
     // After the tutorial: the hand that asks for a manager here.
-    e->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {180, 152}, 0);
+    e->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {65, 150}, 0);
     // When the away pay is asked what holds it back and the cabin is the answer.
-    e->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {65, 112}, 0);
+    e->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {187, 112}, 0);
     if (gm.restaurant)
         e->tutorial_4 = gm.restaurant->tutorial_4;
     gm.elevator = e;

@@ -77,6 +77,9 @@ void GameManager::Start() {
         barrier->Initialize();
     if (boostManager)
         boostManager->Initialize();
+    // The saved rate stands; what holds it back is read from the stations as built.
+    ManagedFlow(idleLimit);
+    ShowIdleCash(database->Current().idleCash);
     // 8. Everyone who shows affordability learns the balance.
     onCashChange.Raise(database->cash);
 }
@@ -274,32 +277,35 @@ void GameManager::UnlockKitchen() {
         elevator->StartTransport();
 }
 
-void GameManager::IdleCashCompute() {
-    double rate = 0;
+double GameManager::ManagedFlow(IdleLimit& limit) const {
+    limit = IdleLimit::None;
     const bool elevatorManaged =
         elevator && elevator->managerController && elevator->managerController->hasManager;
     const bool restaurantManaged =
         restaurant && restaurant->managerController && restaurant->managerController->hasManager;
-    idleLimit = IdleLimit::None;
-    if (elevatorManaged && restaurantManaged) {
-        double sum = 0;
-        for (KitchenController* k : kitchenController)
-            if (k->managerController && k->managerController->hasManager)
-                sum += k->kitchenProperties.totalExtraction;
-        // Ties go to the later part of the chain: raising an earlier one would not lift the rate.
-        idleLimit = IdleLimit::Kitchens;
-        if (elevator->elevatorProperties.transportation <= sum) {
-            sum = elevator->elevatorProperties.transportation;
-            idleLimit = IdleLimit::Elevator;
-        }
-        if (restaurant->restaurantProperties.transportation <= sum) {
-            sum = restaurant->restaurantProperties.transportation;
-            idleLimit = IdleLimit::Restaurant;
-        }
-        rate = RoundHalfEven(sum / 100.0 * configuration->general.idleCashRate);
-        if (!(rate > 0))
-            idleLimit = IdleLimit::None;
+    if (!elevatorManaged || !restaurantManaged)
+        return 0;
+    double sum = 0;
+    for (KitchenController* k : kitchenController)
+        if (k->managerController && k->managerController->hasManager)
+            sum += k->kitchenProperties.totalExtraction;
+    // Ties go to the later part of the chain: raising an earlier one would not lift the rate.
+    limit = IdleLimit::Kitchens;
+    if (elevator->elevatorProperties.transportation <= sum) {
+        sum = elevator->elevatorProperties.transportation;
+        limit = IdleLimit::Elevator;
     }
+    if (restaurant->restaurantProperties.transportation <= sum) {
+        sum = restaurant->restaurantProperties.transportation;
+        limit = IdleLimit::Restaurant;
+    }
+    return sum;
+}
+
+void GameManager::IdleCashCompute() {
+    const double rate = RoundHalfEven(ManagedFlow(idleLimit) / 100.0 * configuration->general.idleCashRate);
+    if (!(rate > 0))
+        idleLimit = IdleLimit::None;
     database->Current().idleCash = rate;
     onIdleCashChange.Raise(rate);
     ShowIdleCash(rate);

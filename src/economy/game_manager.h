@@ -90,6 +90,9 @@ public:
 private:
     static constexpr float kLimitPointSeconds = 4.0f;
     platform::TaskId limitPointing{};
+    // What the managed chain moves per second (0 unless the elevator and the restaurant are
+    // manned), and which part of it sets that.
+    double ManagedFlow(IdleLimit& limit) const;
     platform::Task HideLimitHand(platform::GameObject* hand);
     void RefreshCashLabels();
     void RefreshDiamondLabels();

@@ -97,7 +97,11 @@ void UpgradePopup::Refill() {
     const int level = Level();
     const int maxLevel = gp->GetMaxLevel(location);
 
-    SetText(title, std::string(TitlePrefix()) + std::to_string(level));
+    const std::string heading = std::string(TitlePrefix()) + std::to_string(level);
+    SetText(title, heading);
+    // The ribbon's plate holds about 14 characters at its own size: "Restaurant Lv.1" steps down.
+    if (title)
+        title->fontSize = heading.size() <= 14 ? 34 : heading.size() <= 16 ? 30 : 26;
     SetText(currentLevel, "Level " + std::to_string(level));
     const int last = gp->GetLastBonusAtLevel(level, location);
     const int next = gp->GetNextBonusAtLevel(level, location);

@@ -124,6 +124,8 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
     // The skill's picture in the corner, the time left of its phase along the bottom.
     Image* skill = Picture(*manned, "Skill", "", 52, -6, 32, 32);
     Text* time = Label(*manned, "Time", -10, 76, 100, 22, 15, Rgb(0xFFF3B0));
+    // The station's name stays under the figure once the seat is taken.
+    Label(*manned, "Caption", 0, 94, 80, 18, 13, Rgb(0xFFFFFF))->text = station;
     manned->SetActive(false);
     // Ready: a hopping button over the corner starts the skill.
     GameObject* activate = Box(*seat, "Activate", 44, -16, 44, 44);

@@ -23,6 +23,14 @@ void WaiterController::Initialize(ElevatorController* elevator, RestaurantContro
     if (parent && restaurant->gatheringPoint && restaurant->exploitedPoint) {
         gatheringPoint = SceneUnits::ToLocal(*parent, restaurant->gatheringPoint->WorldPosition());
         exploitedPoint = SceneUnits::ToLocal(*parent, restaurant->exploitedPoint->WorldPosition());
+        // Waiters started together walk together: each stands a step aside of the one before at
+        // the pile and at the counter, queueing toward the counter (both ends moved alike, so every
+        // way keeps its length).
+        const std::size_t count = restaurant->waiterController.size();
+        const int place = static_cast<int>(count > 0 ? count - 1 : 0) % 4;
+        const platform::Vec3 aside{static_cast<float>(place) * 20.0f, static_cast<float>(place) * -3.0f, 0};
+        gatheringPoint = gatheringPoint + aside;
+        exploitedPoint = exploitedPoint + aside;
     }
     if (cashText)
         cashText->gameObject().SetActive(false);
