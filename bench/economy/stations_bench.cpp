@@ -3,7 +3,8 @@
 // 100 and 300 floors from a copy of the balance record whose floor cap is raised to 300
 // (bench/content), so the cost of a floor that is not on screen shows; the hour takes the
 // shipped record's 30 floors.
-// Targets on this machine: one frame without drawing under 60 µs at 300 floors; the drawn frame
+// Targets on this machine: one frame without drawing under 30 µs at 300 floors and within 10x
+// of 30 floors (a floor out of view costs its work, not its pictures); the drawn frame
 // (the software renderer, as the window draws it) as dear at 300 floors as at 30, within 1.2x;
 // one hour of play headless under 10 s.
 #include <benchmark/benchmark.h>
@@ -187,7 +188,8 @@ BENCHMARK(BM_BusyBuildingHour)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::printf("Targets: BM_BusyBuildingFrame/300 under 60 us; BM_BusyBuildingRenderedFrame/300 within "
+    std::printf("Targets: BM_BusyBuildingFrame/300 under 30 us and within 10x of /30; "
+                "BM_BusyBuildingRenderedFrame/300 within "
                 "1.2x of /30; BM_BusyBuildingHour under 10 s\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -32,11 +32,13 @@ void BuildingLayout::Arrange() {
         PlaceAt(*restaurant, 0, 0);
     float y = FloorTop(floors);
     const float floorsEnd = y;
+    placed.clear();
     for (std::size_t i = 0; i < content->ChildCount(); ++i) {
         platform::GameObject* child = content->Child(i);
-        if (child == restaurant || child == elevator || child == ground || !child->ActiveSelf())
-            continue;
         if (child->name.rfind("Kitchen_", 0) == 0)
+            continue;
+        placed.push_back({i, child, child->ActiveSelf(), child->size.y});
+        if (child == restaurant || child == elevator || child == ground || !child->ActiveSelf())
             continue;
         PlaceAt(*child, 0, y);
         y += child->size.y;
@@ -58,10 +60,34 @@ void BuildingLayout::Arrange() {
         elevatorTap->Place(0, elevatorTapTop, elevatorTap->size.x,
                            std::max(0.0f, floorsEnd - elevatorTapTop));
     content->size.y = y + bottomPadding;
+    arranged = true;
+    floorsArranged = gm ? gm->kitchenController.size() : 0;
+    childrenArranged = content->ChildCount();
+    const platform::GameObject* view = content->Parent();
+    viewHeight = view ? view->size.y : 0;
 }
 
 void BuildingLayout::Update(float) {
-    Arrange();
+    if (!Unchanged())
+        Arrange();
+}
+
+bool BuildingLayout::Unchanged() const {
+    if (!arranged || !content)
+        return false;
+    const GameManager* gm = GameManager::Existing();
+    const platform::GameObject* view = content->Parent();
+    if ((gm ? gm->kitchenController.size() : 0) != floorsArranged ||
+        content->ChildCount() != childrenArranged || (view ? view->size.y : 0) != viewHeight)
+        return false;
+    for (const Placed& p : placed) {
+        if (p.index >= content->ChildCount() || content->Child(p.index) != p.at)
+            return false;
+        const platform::GameObject* child = content->Child(p.index);
+        if (child->ActiveSelf() != p.active || child->size.y != p.height)
+            return false;
+    }
+    return true;
 }
 
 void BuildingLayout::ScrollIntoView(float top, float height) {

@@ -3,6 +3,9 @@
 // the kitchen floors by their number, whatever else sits in the content (the barrier) in child
 // order, and the ground last. The elevator's tap area runs down the shaft past every floor. The
 // content grows with the building so the view scrolls to its end.
+#include <cstddef>
+#include <vector>
+
 #include "platform/behaviour.h"
 
 namespace platform {
@@ -27,8 +30,25 @@ public:
     static float FloorTop(int floor) { return restaurantHeight + floorHeight * static_cast<float>(floor); }
 
     void Arrange();
+    // Arranges again when something it depends on changed since (a floor came, the barrier
+    // showed or went, the view changed height): the layout visits every floor, and most frames
+    // nothing of it changes.
+    void Update(float dt) override;
     // Scrolls the building's view the least that shows the band of the content from `top` (pixels
     // from the content's top) `height` pixels down.
     void ScrollIntoView(float top, float height);
-    void Update(float dt) override;
+
+private:
+    // What the last Arrange depended on, beyond the floors' numbers (which never change).
+    struct Placed {
+        std::size_t index;              // among the content's children
+        const platform::GameObject* at; // compared with the child there before it is read
+        bool active;
+        float height;
+    };
+    bool Unchanged() const;
+    bool arranged = false;
+    std::size_t floorsArranged = 0, childrenArranged = 0;
+    float viewHeight = 0;
+    std::vector<Placed> placed;
 };

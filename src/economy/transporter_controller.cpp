@@ -46,8 +46,9 @@ platform::Task TransporterController::Working() {
     platform::GameObject& self = gameObject();
     const BoostController* boost = kitchenController->boostController;
     auto walkBoost = [boost] { return boost ? boost->walkingSpeedBoost : 1.0f; };
-    auto step = [this] {
-        return walkingSpeed * SceneUnits::pixelsPerUnit * static_cast<float>(engine().clock().DeltaTime());
+    const platform::Clock& clock = engine().clock();
+    auto step = [this, &clock] {
+        return walkingSpeed * SceneUnits::pixelsPerUnit * static_cast<float>(clock.DeltaTime());
     };
     for (;;) {
         isIdle = false;

@@ -126,12 +126,12 @@ void TutorialGuide::Refresh() {
     if (!gm)
         return;
     const int chosen = Choose();
-    // The first floor carries the kitchen's hands; every other floor shows none.
-    for (std::size_t i = 0; i < gm->kitchenController.size(); ++i) {
-        KitchenController* k = gm->kitchenController[i];
-        StationView::SetShown(k->tutorial_2, i == 0 && chosen == 2);
-        StationView::SetShown(k->tutorial_5,
-                              i == 0 && (chosen == 5 || chosen == 6 || chosen == kKitchenSeat));
+    // The first floor carries the kitchen's hands; every other floor's are made hidden and stay
+    // so (this runs at every cash change of every floor, so it does not visit them all).
+    if (!gm->kitchenController.empty()) {
+        KitchenController* k = gm->kitchenController.front();
+        StationView::SetShown(k->tutorial_2, chosen == 2);
+        StationView::SetShown(k->tutorial_5, chosen == 5 || chosen == 6 || chosen == kKitchenSeat);
     }
     if (gm->barrier)
         StationView::SetShown(gm->barrier->tutorial_1, chosen == 1);

@@ -258,6 +258,13 @@ void Engine::ResumeTask(std::size_t index) {
         DestroyRecord(r);
     } else if (r.stopRequested) {
         DestroyRecord(r);
+    } else {
+        const Task::promise_type* waiting = &r.root.promise();
+        while (waiting->wait == Task::WaitKind::Child && waiting->child)
+            waiting = waiting->child;
+        r.wait = waiting->wait;
+        r.until = waiting->until;
+        r.frame = waiting->frame;
     }
 }
 
@@ -269,25 +276,26 @@ void Engine::RunTasks() {
         TaskRecord& r = tasks[i];
         if (!r.root || r.running)
             continue;
-        const Task::promise_type* leaf = &r.root.promise();
-        while (leaf->wait == Task::WaitKind::Child && leaf->child)
-            leaf = leaf->child;
         bool due = false;
-        switch (leaf->wait) {
+        switch (r.wait) {
         case Task::WaitKind::None:
             due = true;
             break;
         // Frame lengths summed in floating point land a hair short of a whole second; without the
         // slack every one-second timer would take one frame too many.
         case Task::WaitKind::Seconds:
-            due = now >= leaf->until - 1e-6 && frame >= leaf->frame;
+            due = now >= r.until - 1e-6 && frame >= r.frame;
             break;
         case Task::WaitKind::Frame:
-            due = frame >= leaf->frame;
+            due = frame >= r.frame;
             break;
-        case Task::WaitKind::Until:
+        case Task::WaitKind::Until: {
+            const Task::promise_type* leaf = &r.root.promise();
+            while (leaf->wait == Task::WaitKind::Child && leaf->child)
+                leaf = leaf->child;
             due = !leaf->predicate || leaf->predicate();
             break;
+        }
         case Task::WaitKind::Child:
             due = false;
             break;

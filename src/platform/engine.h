@@ -125,6 +125,12 @@ private:
         Task::Handle root;
         bool running = false;
         bool stopRequested = false;
+        // What the innermost awaited task waits for, copied when it last yielded (only a resume
+        // changes it), so the frame's pass over thousands of tasks does not visit each one's
+        // coroutine frame to find out that it is not due.
+        Task::WaitKind wait = Task::WaitKind::None;
+        double until = 0;
+        std::int64_t frame = 0;
     };
     void ResumeTask(std::size_t index);
     void RunTasks();
