@@ -151,7 +151,8 @@ protected:
             const bool onTheWire = http->InFlight() > 0 || writing;
             if (!onTheWire && clock->RealtimeSinceStartup() >= until)
                 return unsettled();
-            engine->RunFrame(onTheWire ? 0.0 : 0.25);
+            // A write that failed is handed over again after a pause of game time.
+            engine->RunFrame(http->InFlight() > 0 ? 0.0 : writing ? 1.0 / 60 : 0.25);
             if (onTheWire)
                 std::this_thread::yield();
         }
