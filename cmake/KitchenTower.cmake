@@ -59,11 +59,15 @@ function(kt_bench name)
     kt_target_flags(${name})
 endfunction()
 
-# Adds every direct subfolder of dir that has a CMakeLists.txt, in name order.
+# Adds every direct subfolder of dir that has a CMakeLists.txt, in name order, but for the folders
+# named in KT_SKIP_FOLDERS (those a build has no use for).
 macro(kt_add_subdirectories dir)
     file(GLOB _kt_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
     list(SORT _kt_children)
     foreach(_kt_child ${_kt_children})
+        if(_kt_child IN_LIST KT_SKIP_FOLDERS)
+            continue()
+        endif()
         if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${_kt_child}/CMakeLists.txt)
             add_subdirectory(${dir}/${_kt_child})
         endif()

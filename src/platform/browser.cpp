@@ -1,17 +1,10 @@
 #include "platform/browser.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "platform/log.h"
-
-extern char** environ;
+#include "platform/system_open.h"
 
 namespace platform {
 
@@ -24,26 +17,6 @@ bool StartsWith(const std::string& s, const char* prefix) {
     for (std::size_t i = 0; i < n; ++i)
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
             return false;
-    return true;
-}
-
-bool SpawnXdgOpen(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        LogLine(LogLevel::Warning,
-                std::string("OpenUrl: xdg-open could not be started: ") + std::strerror(rc));
-        return false;
-    }
-    // Reap it when it ends, so no zombie is left behind; the game does not wait for it.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return true;
 }
 
@@ -85,7 +58,7 @@ bool OpenUrl(const std::string& url) {
     }
     if (Opener())
         return Opener()(url);
-    return SpawnXdgOpen(url);
+    return SystemOpenUrl(url);
 }
 
 void SetUrlOpener(UrlOpener opener) {

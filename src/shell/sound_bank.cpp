@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/audio.h"
+#include "platform/threads.h"
 
 namespace SoundBank {
 
@@ -342,7 +343,9 @@ std::shared_future<std::shared_ptr<const Made>>& Making() {
 void Prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Making() = std::async(std::launch::async, [] {
+        // Without worker threads the sounds are made on the game thread, when first asked for.
+        const std::launch policy = platform::HasWorkerThreads() ? std::launch::async : std::launch::deferred;
+        Making() = std::async(policy, [] {
                        return std::make_shared<const Made>(Made{Effects(), Music()});
                    }).share();
     });
@@ -350,7 +353,8 @@ void Prepare() {
 
 bool Ready() {
     auto& making = Making();
-    return making.valid() && making.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    // Made, or to be made when asked for (no worker threads).
+    return making.valid() && making.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
 }
 
 void LoadInto(platform::Audio& audio) {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into build/web/ (kitchen-tower.html, .js, .wasm, .data),
+# with the toolchain and libraries of scripts/web-toolchain.sh. The compiler lives in its Debian
+# tree, so the sources are copied in (with their times, so an unchanged file is not compiled
+# again) and the game built there; the page's files are copied out.
+# Usage: scripts/web-build.sh [TARGET...]   (default: kitchen-tower)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/web-toolchain.sh"
+tree=$("$root/scripts/web-toolchain.sh" --print)
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(kitchen-tower)
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+
+mkdir -p "$tree/kt/src"
+for part in CMakeLists.txt cmake src content tests/web; do
+    rm -rf "${tree:?}/kt/src/$part"
+    mkdir -p "$(dirname "$tree/kt/src/$part")"
+    cp -a "$root/$part" "$tree/kt/src/$part"
+done
+chroot "$tree" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 bash -c "
+    set -e
+    cd /kt
+    [ -f build/build.ninja ] || emcmake cmake -S src -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j $jobs --target ${targets[*]}
+"
+mkdir -p "$root/build/web"
+for f in "$tree"/kt/build/src/app/web/kitchen-tower.{html,js,wasm,data}; do
+    [ -f "$f" ] && cp -p "$f" "$root/build/web/"
+done
+ls "$root/build/web" >/dev/null

@@ -1,0 +1,9 @@
+#include "platform/threads.h"
+
+namespace platform {
+
+bool HasWorkerThreads() {
+    return true;
+}
+
+} // namespace platform
