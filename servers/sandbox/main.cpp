@@ -1,5 +1,5 @@
 // kt-sandbox: the stand-in game server, payment centre, time server and checkout pages, on
-// 127.0.0.1. See README.md for the flags and the scenario controls.
+// 127.0.0.1 (or the address given). See README.md for the flags and the scenario controls.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +28,7 @@ namespace {
 const char* kUsage =
     "usage: kt-sandbox [--content DIR] [--settings FILE] [--port N] [--db FILE] [--log FILE] [--quiet]\n"
     "                  [--scenario FILE] [--time UNIX_SECONDS] [--frozen] [--data-dir DIR]\n"
+    "                  [--web DIR] [--host ADDRESS] [--allow-origin ORIGIN]...\n"
     "  --content DIR    content folder holding settings.json (default: the repository's content/)\n"
     "  --settings FILE  settings file (default: DIR/settings.json)\n"
     "  --port N         port on 127.0.0.1 (default: the port of payCenterUrl; 0 picks a free one)\n"
@@ -37,6 +38,10 @@ const char* kUsage =
     "  --time T         start the sandbox clock at Unix time T; with --frozen it stands still\n"
     "  --data-dir DIR   where the control token file goes when the orders are in memory\n"
     "                   (default: $XDG_RUNTIME_DIR/kt-sandbox, else /tmp/kt-sandbox-UID)\n"
+    "  --web DIR        serve the browser build's files from DIR (build/web) at /\n"
+    "  --host ADDRESS   listen on this IPv4 address instead of 127.0.0.1 (for a phone on the same\n"
+    "                   network: this machine's address there); pages of http://ADDRESS:PORT may call\n"
+    "  --allow-origin O a page of origin O (http://host:port) may call the servers too\n"
     "The first line on stdout is \"kt-sandbox listening on http://127.0.0.1:PORT\", the second\n"
     "\"kt-sandbox control token TOKEN\" (for the X-Sandbox-Token header of /_sandbox calls), the third\n"
     "\"kt-sandbox control token file FILE\" (FILE holds the same token).\n";
@@ -138,6 +143,12 @@ int main(int argc, char** argv) {
             options.frozenClock = true;
         } else if (arg == "--data-dir") {
             dataDir = value();
+        } else if (arg == "--web") {
+            options.webRoot = value();
+        } else if (arg == "--host") {
+            options.host = value();
+        } else if (arg == "--allow-origin") {
+            options.allowOrigins.push_back(value());
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -164,12 +175,13 @@ int main(int argc, char** argv) {
         if (options.quiet)
             platform::SetLogSink(QuietSink, nullptr);
         std::string dbPath = options.dbPath;
+        const std::string host = options.host;
         SandboxServer server(std::move(options));
         int bound = server.Start();
         // The file is there before the lines that name it.
         std::string tokenPath = TokenPath(dbPath, dataDir, bound);
         WriteToken(tokenPath, server.ControlToken());
-        std::printf("kt-sandbox listening on http://127.0.0.1:%d\n", bound);
+        std::printf("kt-sandbox listening on http://%s:%d\n", host.c_str(), bound);
         std::printf("kt-sandbox control token %s\n", server.ControlToken().c_str());
         std::printf("kt-sandbox control token file %s\n", tokenPath.c_str());
         std::fflush(stdout);

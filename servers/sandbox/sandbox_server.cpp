@@ -8,6 +8,7 @@
 #include "game_server.h"
 #include "pay_center.h"
 #include "sandbox_context.h"
+#include "web_files.h"
 
 namespace {
 
@@ -196,7 +197,39 @@ struct SandboxServer::Impl {
         }
     }
 
+    // The origins whose pages may read the servers' answers: the ones the sandbox serves the game
+    // from, and those it was told of.
+    std::vector<std::string> AllowedOrigins() const {
+        std::vector<std::string> allowed = OwnOrigins(options.host, ctx.port.load());
+        allowed.insert(allowed.end(), options.allowOrigins.begin(), options.allowOrigins.end());
+        return allowed;
+    }
+
     HttpAnswer Serve(const ParsedHttpRequest& req, const std::string& peer) {
+        const std::string& origin = req.Header("origin");
+        if (req.method == "OPTIONS" && req.HasHeader("access-control-request-method") &&
+            RealmOf(req.path) != Realm::Admin) {
+            HttpAnswer preflight =
+                Preflight(AllowedOrigins(), origin, req.Header("access-control-request-headers"));
+            Log(req.method, req.path, preflight.status, "preflight");
+            return preflight;
+        }
+        if ((req.method == "GET" || req.method == "HEAD") && !options.webRoot.empty() &&
+            RealmOf(req.path) == Realm::Other) {
+            if (std::optional<HttpAnswer> file =
+                    ServeWebFile(options.webRoot, req.path, req.Header("accept-encoding"))) {
+                Log(req.method, req.path, file->status, "game file");
+                return *file;
+            }
+        }
+        HttpAnswer answer = Answered(req, peer);
+        if (RealmOf(req.path) != Realm::Admin)
+            for (auto& header : CorsHeaders(AllowedOrigins(), origin))
+                answer.headers.push_back(std::move(header));
+        return answer;
+    }
+
+    HttpAnswer Answered(const ParsedHttpRequest& req, const std::string& peer) {
         Answer a;
         try {
             a = Dispatch(req, peer);
@@ -253,7 +286,7 @@ int SandboxServer::Start() {
         throw std::runtime_error("a stopped sandbox does not start again");
     int port = impl->options.port;
     try {
-        port = impl->listener.Bind("127.0.0.1", port);
+        port = impl->listener.Bind(impl->options.host, port);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string(e.what()) + (port ? " (is it in use?)" : ""));
     }

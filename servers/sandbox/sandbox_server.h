@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http_listener.h"
 #include "sandbox_settings.h"
@@ -19,9 +20,12 @@ struct SandboxOptions {
     bool quiet = false;              // no request log at all
     std::optional<double> startTime; // sandbox clock start (moves with real time unless frozen)
     bool frozenClock = false;
-    std::string scenarioJson; // rules in force from the start (object or array)
-    HttpListenerOptions http; // deadlines and limits of the listener
-    std::string controlToken; // token of the /_sandbox controls; empty: a fresh random one
+    std::string scenarioJson;              // rules in force from the start (object or array)
+    HttpListenerOptions http;              // deadlines and limits of the listener
+    std::string controlToken;              // token of the /_sandbox controls; empty: a fresh random one
+    std::string host = "127.0.0.1";        // the address to listen on
+    std::string webRoot;                   // the browser build's files, served from "/"; empty: none
+    std::vector<std::string> allowOrigins; // origins besides the sandbox's own that may call it
 };
 
 class SandboxServer {
@@ -32,7 +36,7 @@ public:
     SandboxServer(const SandboxServer&) = delete;
     SandboxServer& operator=(const SandboxServer&) = delete;
 
-    // Binds 127.0.0.1 and serves from a background thread; returns the port. Raises
+    // Binds the host (127.0.0.1 unless told) and serves from a background thread; returns the port. Raises
     // std::runtime_error when the port cannot be bound.
     int Start();
     // Stops serving and waits for the listener; safe to call more than once.
