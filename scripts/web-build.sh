@@ -14,7 +14,7 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
 mkdir -p "$tree/kt/src"
-for part in CMakeLists.txt cmake src content tests/web; do
+for part in CMakeLists.txt cmake src content tests/browser_build/node; do
     rm -rf "${tree:?}/kt/src/$part"
     mkdir -p "$(dirname "$tree/kt/src/$part")"
     cp -a "$root/$part" "$tree/kt/src/$part"
@@ -27,6 +27,10 @@ chroot "$tree" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8
 "
 mkdir -p "$root/build/web"
 for f in "$tree"/kt/build/src/app/web/kitchen-tower.{html,js,wasm,data}; do
-    [ -f "$f" ] && cp -p "$f" "$root/build/web/"
+    name=$(basename "$f")
+    # A file copied again only when it changed; its gzip copy (what kt-sandbox sends) with it.
+    if [ ! -f "$root/build/web/$name" ] || ! cmp -s "$f" "$root/build/web/$name"; then
+        cp "$f" "$root/build/web/$name"
+        gzip -9 -n -c "$f" >"$root/build/web/$name.gz"
+    fi
 done
-ls "$root/build/web" >/dev/null

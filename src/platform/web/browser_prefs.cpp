@@ -1,8 +1,11 @@
-// The preference store of the browser build: the desktop's SQLite store, on a folder that the
-// browser keeps in IndexedDB. SQLite writes into the page's memory (fast, on the game thread);
-// after each write the folder is copied to IndexedDB by the browser, asynchronously, so a save
-// never waits for the disk in a frame. A page cannot run a second connection on a thread of its
-// own, so the store offers none (the game then writes on its own thread, which costs no wait here).
+// The preference store of the browser build: the desktop's SQLite store, on a folder of the
+// page's memory that is copied to IndexedDB. SQLite writes into memory (fast, on the game thread);
+// after each write the folder's files are handed to IndexedDB in one transaction, which the browser
+// writes off the frame. The transaction is made at once, inside the call that wrote: a save made
+// as the tab goes away (the pause notice of a reload or a closed tab) is on its way before the
+// page is. The copy is whole files, the database and its write-ahead log together, taken at one
+// moment, so what IndexedDB holds is always a store SQLite can open. A page cannot run a second
+// connection on a thread of its own, so the store offers none.
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -14,10 +17,6 @@
 namespace {
 
 std::function<void(bool, const std::string&)> g_mounted;
-bool g_flushing = false;
-bool g_flushOwed = false;
-
-void StartFlush();
 
 } // namespace
 
@@ -31,57 +30,96 @@ EMSCRIPTEN_KEEPALIVE void kt_save_folder_mounted(int failed, const char* why) {
 }
 
 EMSCRIPTEN_KEEPALIVE void kt_save_folder_flushed(int failed, const char* why) {
-    g_flushing = false;
     if (failed)
         platform::LogLine(platform::LogLevel::Warning,
                           std::string("preference store: the browser did not keep the save: ") + why);
-    if (g_flushOwed)
-        StartFlush();
 }
 
 } // extern "C"
 
-// The page counts finished copies in Module.ktSaveFlushes, so a page (or a test) can wait for one.
+// The folder's files live in the database "KitchenTower", store "files", one record per file
+// (its path the key, its bytes the value). Module.ktSaveFlushes counts the copies the browser
+// finished, so a page (or a test) can wait for one.
 // clang-format off
 EM_JS(void, kt_mount_save_folder, (const char* folderText), {
     const folder = UTF8ToString(folderText);
     Module.ktSaveFlushes = 0;
+    Module.ktSaveFolder = folder;
+    const done = (error) => withStackSave(() => _kt_save_folder_mounted(error ? 1 : 0, stringToUTF8OnStack(error ? String(error) : "")));
     try {
         FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
     } catch (e) {
-        withStackSave(() => _kt_save_folder_mounted(1, stringToUTF8OnStack(String(e))));
+        done(e);
         return;
     }
-    FS.syncfs(true, (err) => {
-        withStackSave(() => _kt_save_folder_mounted(err ? 1 : 0, stringToUTF8OnStack(err ? String(err) : "")));
-    });
+    if (typeof indexedDB === "undefined") {
+        done("this browser has no IndexedDB");
+        return;
+    }
+    const open = indexedDB.open("KitchenTower", 1);
+    open.onupgradeneeded = () => open.result.createObjectStore("files");
+    open.onerror = () => done(open.error || "IndexedDB would not open");
+    open.onsuccess = () => {
+        const db = open.result;
+        Module.ktSaveDb = db;
+        const store = db.transaction("files", "readonly").objectStore("files");
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        values.onerror = () => done(values.error);
+        values.onsuccess = () => {
+            keys.result.forEach((key, i) => {
+                if (String(key).startsWith(folder + "/"))
+                    FS.writeFile(key, new Uint8Array(values.result[i]));
+            });
+            done(null);
+        };
+    };
 });
 // clang-format on
 
 // clang-format off
 EM_JS(void, kt_flush_save_folder, (), {
-    FS.syncfs(false, (err) => {
-        if (!err)
-            Module.ktSaveFlushes = (Module.ktSaveFlushes || 0) + 1;
-        withStackSave(() => _kt_save_folder_flushed(err ? 1 : 0, stringToUTF8OnStack(err ? String(err) : "")));
-    });
+    const db = Module.ktSaveDb;
+    const folder = Module.ktSaveFolder;
+    if (!db)
+        return;
+    const files = {};
+    for (const name of FS.readdir(folder)) {
+        if (name === "." || name === "..")
+            continue;
+        const path = folder + "/" + name;
+        if (FS.isFile(FS.stat(path).mode))
+            files[path] = FS.readFile(path);
+    }
+    let tx;
+    try {
+        tx = db.transaction("files", "readwrite", {durability: "strict"});
+    } catch (e) {
+        withStackSave(() => _kt_save_folder_flushed(1, stringToUTF8OnStack(String(e))));
+        return;
+    }
+    const store = tx.objectStore("files");
+    const keys = store.getAllKeys();
+    keys.onsuccess = () => {
+        for (const key of keys.result)
+            if (String(key).startsWith(folder + "/") && !(key in files))
+                store.delete(key); // a journal SQLite has since removed
+    };
+    for (const path in files)
+        store.put(files[path].slice().buffer, path);
+    tx.oncomplete = () => {
+        Module.ktSaveFlushes = (Module.ktSaveFlushes || 0) + 1;
+        withStackSave(() => _kt_save_folder_flushed(0, stringToUTF8OnStack("")));
+    };
+    tx.onerror = () => withStackSave(() => _kt_save_folder_flushed(1, stringToUTF8OnStack(String(tx.error))));
 });
 // clang-format on
 
 namespace {
 
-void StartFlush() {
-    g_flushOwed = false;
-    g_flushing = true;
-    kt_flush_save_folder();
-}
-
+// A transaction of its own for every write: IndexedDB keeps them in order, so the last one holds.
 void RequestFlush() {
-    if (g_flushing)
-        g_flushOwed = true;
-    else
-        StartFlush();
+    kt_flush_save_folder();
 }
 
 // The SQLite store, each write that went through followed by a copy to IndexedDB.

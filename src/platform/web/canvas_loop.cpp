@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
 #include "platform/web/web_platform.h"
 
@@ -26,7 +27,7 @@ struct Canvas {
     Engine* engine = nullptr;
     CanvasOptions options;
     SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<PointerInput> input;
     double last = 0;
@@ -40,9 +41,7 @@ struct Canvas {
 Canvas* g_canvas = nullptr;
 
 Vec2 ToPicture(const Canvas& c, float windowX, float windowY) {
-    float x = 0, y = 0;
-    SDL_RenderWindowToLogical(c.sdlRenderer, static_cast<int>(windowX), static_cast<int>(windowY), &x, &y);
-    return {x, y};
+    return c.presenter->ToPicture(windowX, windowY);
 }
 
 void HandleKey(PointerInput& input, SDL_Keycode key, bool shift) {
@@ -182,9 +181,13 @@ void Turn(void*) {
         if (c.options.onFrame)
             c.options.onFrame();
     }
-    if (c.renderer->RenderChanged(engine, c.mustDraw)) {
-        c.mustDraw = false;
-        SDL_RenderPresent(c.sdlRenderer);
+    // The kept frame still holds what the canvas lost: that is shown again, not drawn.
+    if (c.renderer->RenderChanged(engine, false) || c.mustDraw) {
+        std::string failure;
+        if (c.presenter->Present(c.renderer->Frame(), c.renderer->Drawn(), c.mustDraw, &failure))
+            c.mustDraw = false;
+        else
+            LogLine(LogLevel::Warning, failure);
     }
 }
 
@@ -200,7 +203,6 @@ bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error)
         return fail(std::string("cannot draw on the page: ") + SDL_GetError());
     // The page, not SDL, sizes the canvas on the screen (CSS); SDL keeps its drawing buffer.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto* c = new Canvas; // lives as long as the page
     c->engine = &engine;
     c->options = options;
@@ -208,18 +210,16 @@ bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error)
                                  options.width, options.height, 0);
     if (!c->window)
         return fail(std::string("cannot draw on the page: ") + SDL_GetError());
-    c->sdlRenderer = SDL_CreateRenderer(c->window, -1, 0);
-    if (!c->sdlRenderer)
-        return fail(std::string("cannot draw on the page: ") + SDL_GetError());
-    SDL_RenderSetLogicalSize(c->sdlRenderer, options.width, options.height);
     std::string why;
-    c->renderer = SdlRenderer::ForWindow(c->sdlRenderer, options.width, options.height,
-                                         SpriteRegistry::Default(), &why);
+    c->presenter = WindowPresenter::Make(c->window, options.width, options.height, &why);
+    if (!c->presenter)
+        return fail(why);
+    c->renderer = SdlRenderer::Software(options.width, options.height, SpriteRegistry::Default(), &why);
     if (!c->renderer)
         return fail(why);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(c->sdlRenderer, &info) == 0 && info.name)
-        LogLine(LogLevel::Plain, std::string("The page draws with SDL's ") + info.name + " renderer");
+    LogLine(LogLevel::Plain,
+            "The page draws with SDL's software renderer into a kept frame and shows it through " +
+                c->presenter->Describe());
     SDL_StopTextInput();
     c->input = std::make_unique<PointerInput>(engine);
     c->last = emscripten_get_now() / 1000.0;

@@ -35,7 +35,7 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
         end = p + 3;
         if (end != last && *end == '(') {
             const char* q = end + 1;
-            while (q != last && (isDigit(*q) || lower(*q) >= 'a' && lower(*q) <= 'z' || *q == '_'))
+            while (q != last && (isDigit(*q) || (lower(*q) >= 'a' && lower(*q) <= 'z') || *q == '_'))
                 ++q;
             if (q != last && *q == ')')
                 end = q + 1;

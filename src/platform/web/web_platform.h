@@ -17,13 +17,13 @@ class Clipboard;
 // HTTP on the browser's fetch: asynchronous, the same request model as the desktop's client.
 std::unique_ptr<HttpClient> MakeFetchHttpClient();
 
-// Mounts folder on the browser's IndexedDB and loads what it kept there from earlier visits.
+// Makes folder, with the files the browser kept for it in IndexedDB from earlier visits.
 // done runs once, later, when the folder can be used (ok false, with why, when the browser keeps
 // nothing: a private window without storage; the folder then lives for this visit only).
 void MountSaveFolder(const std::string& folder, std::function<void(bool ok, const std::string& why)> done);
 // The SQLite store at path inside a mounted folder. Every write that goes through is followed by
-// a copy of the folder to IndexedDB, which the browser makes off the frame; writes made while one
-// is under way are taken by the next. Throws std::runtime_error naming the path, as the desktop's.
+// a copy of the folder's files to IndexedDB, handed over at once and written by the browser off
+// the frame. Throws std::runtime_error naming the path, as the desktop's.
 std::unique_ptr<Prefs> OpenBrowserPrefs(const std::string& path);
 
 // The page's canvas as the game's screen, driven by the browser's frame callback: touch and mouse

@@ -1,0 +1,200 @@
+"""The browser build as a player on a phone plays it: headless Chromium with a phone's screen and
+touch, the page served by a real kt-sandbox on loopback, every tap a touch where the finger would
+land on what shows. Usage: web_game_test.py SANDBOX WEB_DIR (SHOT_DIR in KT_SHOT_DIR, optional)."""
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+SANDBOX, WEB_DIR = sys.argv[1], sys.argv[2]
+if not os.path.isfile(os.path.join(WEB_DIR, "kitchen-tower.html")):
+    print("skipped: no browser build in %s (scripts/web-build.sh makes it)" % WEB_DIR)
+    sys.exit(77)
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+BUILDING = "UI/Building/Viewport/Content/"
+
+
+class Sandbox:
+    def __init__(self):
+        self.proc = subprocess.Popen([SANDBOX, "--content", CONTENT, "--web", WEB_DIR, "--port", "0", "--quiet"],
+                                     stdout=subprocess.PIPE, text=True)
+        line = self.proc.stdout.readline()
+        if not line.startswith("kt-sandbox listening on "):
+            raise RuntimeError("kt-sandbox did not start: %r" % line)
+        self.url = line.split()[-1].rstrip("/") + "/"
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class Game:
+    """The game's page in a tab: what shows, and taps by touch."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def call(self, name, kind, arg):
+        return self.page.eval("Module.ccall(%r, %r, ['string'], [%r])" % (name, kind, arg))
+
+    def started(self, timeout=20):
+        self.page.wait_for("typeof Module !== 'undefined' && Module.calledRun && "
+                           "Module.ccall('kt_probe_scene', 'string', [], []) === 'Game'", timeout)
+
+    def shown(self, path):
+        return self.call("kt_probe_shown", "number", path) == 1
+
+    def text(self, path):
+        value = self.call("kt_probe_text", "string", path)
+        if value.startswith("error: "):
+            raise AssertionError(value)
+        return value
+
+    def wait_shown(self, path, timeout=30):
+        self.page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], [%r]) === 1" % path, timeout)
+
+    def wait_gone(self, path, timeout=30):
+        """Until the object at path is hidden or no longer there."""
+        self.page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], [%r]) !== 1" % path, timeout)
+
+    def tap(self, path):
+        """A touch where a player's finger lands on the button: it must show and be on top."""
+        # A screen still sliding or growing in moves its buttons: tap once they stand still.
+        deadline = time.time() + 5
+        answer, last = None, None
+        while answer is None or answer != last:
+            last = answer
+            if last is not None:
+                if time.time() > deadline:
+                    raise AssertionError("the button at %s does not stand still" % path)
+                self.page.b._read(0.1)
+            answer = self.call("kt_probe_tap_point", "string", path)
+            if answer.startswith("error: "):
+                raise AssertionError(answer)
+        gx, gy = (float(v) for v in answer.split())
+        r = self.page.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                           " return [r.x, r.y, r.width, r.height]; })()")
+        self.page.tap(r[0] + gx * r[2] / 540, r[1] + gy * r[3] / 960)
+
+    def set_hidden(self, hidden):
+        """The tab going to the background (or back): what the browser tells a page then."""
+        self.page.eval("""(() => {
+            const hidden = %s;
+            Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+            Object.defineProperty(document, 'visibilityState', {configurable: true,
+                                  get: () => hidden ? 'hidden' : 'visible'});
+            document.dispatchEvent(new Event('visibilitychange'));
+        })()""" % ("true" if hidden else "false"))
+
+    def move_clock(self, seconds):
+        """The wall clock moves on by seconds (the page's only clock of the day)."""
+        self.page.eval("""(() => {
+            const shift = %d * 1000 + (window.ktClockShift || 0);
+            if (!window.ktRealNow) window.ktRealNow = Date.now.bind(Date);
+            window.ktClockShift = shift;
+            Date.now = () => window.ktRealNow() + shift;
+        })()""" % seconds)
+
+    def saved(self):
+        return self.page.eval("Module.ktSaveFlushes || 0")
+
+    def shot(self, name):
+        folder = os.environ.get("KT_SHOT_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            self.page.screenshot(os.path.join(folder, name))
+
+
+class WebGameTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.sandbox = Sandbox()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.sandbox.stop()
+
+    def setUp(self):
+        self.browser = cdp.Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def open_game(self):
+        game = Game(self.browser.open_page(self.sandbox.url))
+        game.started()
+        return game
+
+    def test_first_steps_by_touch_are_kept_over_a_reload_and_a_browser_restart(self):
+        game = self.open_game()
+        game.wait_shown(BUILDING + "Barrier/Enable/Tutorial")
+        game.shot("web_1_new_game.png")
+        game.tap(BUILDING + "Barrier/Enable/UnlockCash")  # the first floor bought
+        game.wait_shown(BUILDING + "Kitchen_0/Tutorial2", 10)
+        game.tap(BUILDING + "Kitchen_0/Tap")
+        game.wait_shown(BUILDING + "Elevator/Tutorial3", 30)
+        game.tap(BUILDING + "Elevator/Tap")
+        game.wait_shown(BUILDING + "Restaurant/Tutorial4", 30)
+        game.shot("web_2_elevator_up.png")
+        pile = game.text(BUILDING + "Elevator/Pile/Cash/Value")
+        self.assertNotEqual(pile, "0")
+        cash = game.text("UI/TopBar/Cash/Value")
+
+        game.page.reload()
+        game.started()
+        self.assertTrue(game.shown(BUILDING + "Kitchen_0"), "the bought floor is gone after a reload")
+        self.assertFalse(game.shown(BUILDING + "Barrier/Enable/Tutorial"), "the tutorial began again")
+        game.wait_shown(BUILDING + "Restaurant/Tutorial4", 10)
+        self.assertEqual(game.text(BUILDING + "Elevator/Pile/Cash/Value"), pile)
+        self.assertEqual(game.text("UI/TopBar/Cash/Value"), cash)
+
+        # The browser closed and started again on the same profile: the save is in IndexedDB.
+        self.browser.restart()
+        game = self.open_game()
+        self.assertTrue(game.shown(BUILDING + "Kitchen_0"), "the bought floor is gone after a browser restart")
+        self.assertEqual(game.text(BUILDING + "Elevator/Pile/Cash/Value"), pile)
+        game.shot("web_3_after_restart.png")
+
+    def test_an_hour_in_a_hidden_tab_pays_the_managed_building_once(self):
+        game = self.open_game()
+        game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        game.tap(BUILDING + "Barrier/Enable/UnlockCash")
+        game.wait_shown(BUILDING + "Kitchen_0/Manager")
+        # Each manager for an advert: the house advert runs its seconds, then the seat is filled.
+        for station in ("Kitchen_0", "Elevator", "Restaurant"):
+            game.tap(BUILDING + station + "/Manager")
+            game.wait_shown("UI/ManagerPopup/Popup/Panel/HireFree", 10)
+            game.tap("UI/ManagerPopup/Popup/Panel/HireFree")
+            game.wait_shown("UI/ManagerPopup/Popup/Panel/Assigned/List/Card_0", 20)
+            game.tap("UI/ManagerPopup/Popup/Panel/Close")
+            game.wait_gone("UI/ManagerPopup/Popup", 10)
+        rate = game.text("UI/TopBar/IdleCash/Value")
+        self.assertNotIn(rate, ("0", "0/s"))
+
+        flushes = game.saved()
+        game.set_hidden(True)
+        # The pause notice saves; the copy to IndexedDB follows off the frame.
+        game.page.wait_for("(Module.ktSaveFlushes || 0) > %d" % flushes, 10)
+        game.move_clock(3600)
+        game.set_hidden(False)
+        game.wait_shown("UI/OfflinePopup/Popup", 10)
+        game.shot("web_4_offline_reward.png")
+        reward = game.text("UI/OfflinePopup/Popup/Panel/Amount/Value")
+        self.assertNotIn(reward, ("", "0"))
+        before = game.text("UI/TopBar/Cash/Value")
+        game.tap("UI/OfflinePopup/Popup/Panel/Collect")
+        game.page.wait_for("Module.ccall('kt_probe_text', 'string', ['string'], ['UI/TopBar/Cash/Value']) !== %r"
+                           % before, 10)
+        # Shown again at once: no second reward for the same hour.
+        game.set_hidden(True)
+        game.set_hidden(False)
+        time.sleep(0.5)  # the resume notice is handled on the next frames
+        self.assertFalse(game.shown("UI/OfflinePopup/Popup"), "the hour was paid twice")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
