@@ -6,14 +6,27 @@
 
 namespace {
 
-// A prepared statement that finalises itself.
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql, unsigned flags = 0) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, flags, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    return stmt;
+}
+
+// One use of a statement: one made for the occasion is finalised afterwards, one of the store's
+// kept statements only reset, bindings cleared, for the next call.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
+    Statement(sqlite3* db, const char* sql) : stmt(Prepare(db, sql)), owned(true) {}
+    explicit Statement(sqlite3_stmt* kept) : stmt(kept), owned(false) {}
+    ~Statement() {
+        if (owned) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
     }
-    ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -41,6 +54,7 @@ public:
 
 private:
     sqlite3_stmt* stmt = nullptr;
+    bool owned;
 };
 
 constexpr const char* kColumns =
@@ -75,7 +89,8 @@ Order ReadOrder(const Statement& s) {
 } // namespace
 
 OrderStore::OrderStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    // The store's own mutex guards the connection; SQLite's would only be taken a second time.
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -101,7 +116,9 @@ OrderStore::OrderStore(const std::string& path) {
         Exec("CREATE TABLE IF NOT EXISTS nonces (nonce TEXT PRIMARY KEY, seen_at INTEGER NOT NULL)");
         // The clean-up looks entries up by age; without this it reads the whole table each time.
         Exec("CREATE INDEX IF NOT EXISTS nonces_by_time ON nonces(seen_at)");
+        PrepareKept();
     } catch (...) {
+        FinalizeKept();
         sqlite3_close(db);
         db = nullptr;
         throw;
@@ -109,7 +126,59 @@ OrderStore::OrderStore(const std::string& path) {
 }
 
 OrderStore::~OrderStore() {
+    FinalizeKept();
     sqlite3_close(db);
+}
+
+// Every call's SQL is compiled once, here: compiling it anew on each call cost more than running
+// it, and all of it under the store's lock.
+void OrderStore::PrepareKept() {
+    const unsigned keep = SQLITE_PREPARE_PERSISTENT;
+    kept.insert = Prepare(
+        db,
+        "INSERT OR IGNORE INTO orders (key, server, app_order_id, charge_id, channel, method, amount,"
+        " currency, user_id, state, leave_unpaid, card_last4, helper_ran, created_at, pay_at, end_url,"
+        " url_params, pay_status, verify_code, paid_on_query) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+        " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)",
+        keep);
+    kept.find =
+        Prepare(db, (std::string("SELECT ") + kColumns + " FROM orders WHERE key = ?1").c_str(), keep);
+    kept.findByApp =
+        Prepare(db,
+                (std::string("SELECT ") + kColumns +
+                 " FROM orders WHERE server = ?1 AND app_order_id = ?2 ORDER BY created_at LIMIT 1")
+                    .c_str(),
+                keep);
+    kept.settle = Prepare(db,
+                          "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END,"
+                          " helper_ran = MAX(helper_ran, ?4) WHERE key = ?1 AND state IN (0, 1)",
+                          keep);
+    kept.settlePaidOnQuery = Prepare(db,
+                                     "UPDATE orders SET state = 3, pay_at = ?2"
+                                     " WHERE key = ?1 AND paid_on_query = 1 AND state IN (0, 1)",
+                                     keep);
+    kept.force = Prepare(
+        db, "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END WHERE key = ?1",
+        keep);
+    kept.recordCommit = Prepare(db, "UPDATE orders SET end_url = ?2, url_params = ?3 WHERE key = ?1", keep);
+    kept.recordPayStatus = Prepare(db, "UPDATE orders SET pay_status = ?2 WHERE key = ?1", keep);
+    kept.purgeNonces = Prepare(db,
+                               "DELETE FROM nonces WHERE rowid IN (SELECT rowid FROM nonces"
+                               " WHERE seen_at <= ?1 ORDER BY seen_at LIMIT ?2)",
+                               keep);
+    kept.seeNonce = Prepare(db,
+                            "INSERT INTO nonces (nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce)"
+                            " DO UPDATE SET seen_at = excluded.seen_at WHERE nonces.seen_at <= ?3",
+                            keep);
+    kept.countNonces = Prepare(db, "SELECT COUNT(*) FROM nonces", keep);
+}
+
+void OrderStore::FinalizeKept() {
+    for (sqlite3_stmt* stmt :
+         {kept.insert, kept.find, kept.findByApp, kept.settle, kept.settlePaidOnQuery, kept.force,
+          kept.recordCommit, kept.recordPayStatus, kept.purgeNonces, kept.seeNonce, kept.countNonces})
+        sqlite3_finalize(stmt);
+    kept = {};
 }
 
 void OrderStore::AddColumnIfMissing(const char* column, const char* declaration) {
@@ -133,11 +202,7 @@ void OrderStore::Exec(const char* sql) {
 
 bool OrderStore::Insert(const Order& o) {
     std::lock_guard lock(mutex);
-    Statement s(
-        db, "INSERT OR IGNORE INTO orders (key, server, app_order_id, charge_id, channel, method, amount,"
-            " currency, user_id, state, leave_unpaid, card_last4, helper_ran, created_at, pay_at, end_url,"
-            " url_params, pay_status, verify_code, paid_on_query) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
-            " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)");
+    Statement s(kept.insert);
     s.Bind(1, o.key).Bind(2, o.server).Bind(3, o.appOrderId).Bind(4, o.chargeId).Bind(5, o.channel);
     s.Bind(6, o.method).Bind(7, o.amount).Bind(8, o.currency).Bind(9, o.userId);
     s.Bind(10, static_cast<std::int64_t>(o.state)).Bind(11, std::int64_t{o.leaveUnpaid ? 1 : 0});
@@ -154,7 +219,7 @@ bool OrderStore::Insert(const Order& o) {
 
 std::optional<Order> OrderStore::Find(const std::string& key) const {
     std::lock_guard lock(mutex);
-    Statement s(db, (std::string("SELECT ") + kColumns + " FROM orders WHERE key = ?1").c_str());
+    Statement s(kept.find);
     s.Bind(1, key);
     if (s.Step() != SQLITE_ROW)
         return std::nullopt;
@@ -164,9 +229,7 @@ std::optional<Order> OrderStore::Find(const std::string& key) const {
 std::optional<Order> OrderStore::FindByAppOrderId(const std::string& server,
                                                   const std::string& appOrderId) const {
     std::lock_guard lock(mutex);
-    Statement s(db, (std::string("SELECT ") + kColumns +
-                     " FROM orders WHERE server = ?1 AND app_order_id = ?2 ORDER BY created_at LIMIT 1")
-                        .c_str());
+    Statement s(kept.findByApp);
     s.Bind(1, server).Bind(2, appOrderId);
     if (s.Step() != SQLITE_ROW)
         return std::nullopt;
@@ -177,8 +240,7 @@ std::optional<Order> OrderStore::Settle(const std::string& key, OrderState state
                                         bool helperRan) {
     {
         std::lock_guard lock(mutex);
-        Statement s(db, "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END,"
-                        " helper_ran = MAX(helper_ran, ?4) WHERE key = ?1 AND state IN (0, 1)");
+        Statement s(kept.settle);
         s.Bind(1, key)
             .Bind(2, static_cast<std::int64_t>(state))
             .Bind(3, now)
@@ -192,8 +254,7 @@ std::optional<Order> OrderStore::Settle(const std::string& key, OrderState state
 std::optional<Order> OrderStore::SettlePaidOnQuery(const std::string& key, std::int64_t now) {
     {
         std::lock_guard lock(mutex);
-        Statement s(db, "UPDATE orders SET state = 3, pay_at = ?2"
-                        " WHERE key = ?1 AND paid_on_query = 1 AND state IN (0, 1)");
+        Statement s(kept.settlePaidOnQuery);
         s.Bind(1, key).Bind(2, now);
         if (s.Step() != SQLITE_DONE)
             throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
@@ -203,8 +264,7 @@ std::optional<Order> OrderStore::SettlePaidOnQuery(const std::string& key, std::
 
 bool OrderStore::ForceState(const std::string& key, OrderState state, std::int64_t now) {
     std::lock_guard lock(mutex);
-    Statement s(
-        db, "UPDATE orders SET state = ?2, pay_at = CASE WHEN ?2 = 3 THEN ?3 ELSE pay_at END WHERE key = ?1");
+    Statement s(kept.force);
     s.Bind(1, key).Bind(2, static_cast<std::int64_t>(state)).Bind(3, now);
     if (s.Step() != SQLITE_DONE)
         throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
@@ -214,14 +274,14 @@ bool OrderStore::ForceState(const std::string& key, OrderState state, std::int64
 void OrderStore::RecordCommit(const std::string& key, const std::string& endUrl,
                               const std::string& urlParams) {
     std::lock_guard lock(mutex);
-    Statement s(db, "UPDATE orders SET end_url = ?2, url_params = ?3 WHERE key = ?1");
+    Statement s(kept.recordCommit);
     s.Bind(1, key).Bind(2, endUrl).Bind(3, urlParams);
     s.Step();
 }
 
 void OrderStore::RecordPayStatus(const std::string& key, int payStatus) {
     std::lock_guard lock(mutex);
-    Statement s(db, "UPDATE orders SET pay_status = ?2 WHERE key = ?1");
+    Statement s(kept.recordPayStatus);
     s.Bind(1, key).Bind(2, std::int64_t{payStatus});
     s.Step();
 }
@@ -232,14 +292,12 @@ bool OrderStore::SeenNonce(const std::string& nonce, std::int64_t now, std::int6
     {
         // A bounded batch per call, so no single request pays for a large backlog; each call
         // removes more than it adds, so the backlog goes.
-        Statement purge(db, "DELETE FROM nonces WHERE rowid IN (SELECT rowid FROM nonces"
-                            " WHERE seen_at <= ?1 ORDER BY seen_at LIMIT ?2)");
+        Statement purge(kept.purgeNonces);
         purge.Bind(1, expired).Bind(2, static_cast<std::int64_t>(kNoncePurgeBatch));
         purge.Step();
     }
     // An entry the clean-up has not reached yet is as good as gone: it is renewed, not a replay.
-    Statement s(db, "INSERT INTO nonces (nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce)"
-                    " DO UPDATE SET seen_at = excluded.seen_at WHERE nonces.seen_at <= ?3");
+    Statement s(kept.seeNonce);
     s.Bind(1, nonce).Bind(2, now).Bind(3, expired);
     if (s.Step() != SQLITE_DONE)
         throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
@@ -248,6 +306,6 @@ bool OrderStore::SeenNonce(const std::string& nonce, std::int64_t now, std::int6
 
 std::size_t OrderStore::NonceCount() const {
     std::lock_guard lock(mutex);
-    Statement s(db, "SELECT COUNT(*) FROM nonces");
+    Statement s(kept.countNonces);
     return s.Step() == SQLITE_ROW ? static_cast<std::size_t>(s.Int(0)) : 0;
 }

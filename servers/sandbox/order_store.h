@@ -8,6 +8,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Expired nonces removed by one replay check at most.
 constexpr std::size_t kNoncePurgeBatch = 256;
@@ -78,6 +79,22 @@ public:
 private:
     void Exec(const char* sql);
     void AddColumnIfMissing(const char* column, const char* declaration);
+    void PrepareKept();
+    void FinalizeKept();
+    // Held for one statement's run and no longer: binding, stepping, reading its row.
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
+    struct Kept {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_stmt* find = nullptr;
+        sqlite3_stmt* findByApp = nullptr;
+        sqlite3_stmt* settle = nullptr;
+        sqlite3_stmt* settlePaidOnQuery = nullptr;
+        sqlite3_stmt* force = nullptr;
+        sqlite3_stmt* recordCommit = nullptr;
+        sqlite3_stmt* recordPayStatus = nullptr;
+        sqlite3_stmt* purgeNonces = nullptr;
+        sqlite3_stmt* seeNonce = nullptr;
+        sqlite3_stmt* countNonces = nullptr;
+    } kept;
 };
