@@ -15,6 +15,7 @@
 #include "app/game_scene.h"
 #include "app/save_file.h"
 #include "app/script_player.h"
+#include "app/session_http.h"
 #include "app/session_plan.h"
 #include "app/session_recorder.h"
 #include "foundation/random_center.h"
@@ -182,7 +183,23 @@ int main(int argc, char** argv) {
     if (plan.recording && !recorder.Open(cl->recordFile, error))
         return Fail(error);
 
+    // A replay answers from the recording, a recording keeps what came back. Both outlive the
+    // real client, which may still deliver answers as it goes.
+    std::unique_ptr<ReplayedHttpClient> replayedHttp;
+    std::unique_ptr<RecordingHttpClient> recordingHttp;
     std::unique_ptr<platform::HttpClient> http = platform::MakeCurlHttpClient();
+    platform::HttpClient* network = http.get();
+    if (plan.replaying) {
+        replayedHttp = std::make_unique<ReplayedHttpClient>();
+        network = replayedHttp.get();
+    }
+    if (plan.recording) {
+        recordingHttp = std::make_unique<RecordingHttpClient>(
+            *network, [&recorder](std::uint64_t number, const std::string& answer) {
+                recorder.Answered(number, answer);
+            });
+        network = recordingHttp.get();
+    }
 
     bool windowed = !cl->headless;
     std::string why;
@@ -226,13 +243,13 @@ int main(int argc, char** argv) {
         services.prefs = prefs.get();
         services.backups = backups.get();
         services.prefsSetAside = !prefsOpened.setAside.empty();
-        services.http = http.get();
+        services.http = network;
         services.audio = audio.get();
         services.webViews = webViews.get();
         services.clipboard = clipboard.get();
         services.dataDir = dataDir;
         services.contentDir = contentDir;
-        engine.AddPoller(http.get(), [&http] { http->Poll(); });
+        engine.AddPoller(http.get(), [network] { network->Poll(); });
         engine.AddPoller(webViews.get(), [&webViews] { webViews->Poll(); });
 
         std::optional<double> startTime = plan.startTime;
@@ -271,6 +288,15 @@ int main(int argc, char** argv) {
             engine.RequestQuit();
         };
         host.storedSave = [&] { return prefs->GetString(saveKey); };
+        if (replayedHttp)
+            host.answer = [&](std::uint64_t number, const std::string& text) {
+                platform::HttpResponse response;
+                std::string why;
+                if (!ParseAnswer(text, response, why))
+                    return false;
+                replayedHttp->Answer(number, std::move(response));
+                return true;
+            };
         if (cl->fillCard)
             host.fillCard = [&](const std::string& path) {
                 return TestCardFor(path, engine.clock().UnixTime());
@@ -378,6 +404,9 @@ int main(int argc, char** argv) {
             recorder.Finish(prefs->GetString(saveKey).value_or(""));
             std::fprintf(stderr, "kitchen-tower: the session is recorded in %s\n", cl->recordFile.c_str());
         }
+        if (replayedHttp && !replayedHttp->Late().empty())
+            std::fprintf(stderr, "kitchen-tower: the replay left the recorded frames: %s\n",
+                         replayedHttp->Late().c_str());
         if (player.Failed()) {
             std::fprintf(stderr, "kitchen-tower: %s\n", player.Error().c_str());
             return 1;

@@ -8,6 +8,7 @@
 #include "app/checkout_script.h"
 #include "app/recording_header.h"
 #include "app/save_difference.h"
+#include "app/session_http.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/services.h"
@@ -138,6 +139,17 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                             "\"");
             if (!cmd.text.empty() && Sha256Digest(cmd.text) != cmd.path)
                 return fail("expect-save: the save after the digest does not have that digest");
+        } else if (cmd.verb == "answer") {
+            const std::size_t sp2 = rest.find_first_of(" \t");
+            cmd.path = rest.substr(0, sp2);
+            cmd.text = sp2 == std::string::npos ? std::string{} : Trim(rest.substr(sp2 + 1));
+            platform::HttpResponse response;
+            std::string why;
+            if (cmd.path.empty() || cmd.path.find_first_not_of("0123456789") != std::string::npos ||
+                cmd.path.size() > 18 || cmd.path == "0")
+                return fail("answer needs the number of the request it answers, from 1");
+            if (!ParseAnswer(cmd.text, response, why))
+                return fail(why);
         } else if (cmd.verb == "fill-card") {
             std::istringstream words(rest);
             std::string count, extra;
@@ -238,6 +250,9 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
         if (cmd.text.empty())
             return fail("expect-save: the save's digest is " + digest + ", not " + cmd.path);
         return fail("expect-save: the replayed save differs: " + FirstSaveDifference(*stored, cmd.text));
+    } else if (cmd.verb == "answer") {
+        if (!host.answer || !host.answer(std::stoull(cmd.path), cmd.text))
+            return fail("answer: only a recording's replay takes the network's answers from the script");
     } else if (cmd.verb == "fill-card") {
         const std::optional<std::string> card = host.fillCard ? host.fillCard(cmd.path) : std::nullopt;
         if (!card)

@@ -26,6 +26,8 @@
 //                   it (as a recording writes it), the error names the first field that differs
 //   fill-card PATH N  type into a card field what --fill-card gives for it (the recorded player
 //                   typed N characters there, which the recording does not hold)
+//   answer K ANSWER what the network answered the run's request K, delivered at the next frame
+//                   (a recording's; see session_http.h)
 //   recorded KEY VALUE  the head of a recording (see recording_header.h), before any command
 // Blank lines and lines starting with # are skipped.
 #include <functional>
@@ -59,6 +61,8 @@ struct ScriptHost {
     std::function<std::optional<std::string>()> storedSave;
     // Told of every command that ran (a recorder writes them down).
     std::function<void(const ScriptCommand&)> ran;
+    // Hands a recorded answer to the network of the replay; false when the run replays none.
+    std::function<bool(std::uint64_t number, const std::string& answer)> answer;
     // What --fill-card types into the card field at path; nothing when the run has no card.
     std::function<std::optional<std::string>(const std::string& path)> fillCard;
 };

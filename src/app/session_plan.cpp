@@ -66,9 +66,17 @@ bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& comman
                             ": card fields are recorded as counts only; replay with --fill-card";
                     return false;
                 }
+        for (const ScriptCommand& c : commands)
+            if (c.verb == "web-click" || c.verb == "web-wait") {
+                warning = cl.scriptFile + ":" + std::to_string(c.line) +
+                          ": the recording went through a checkout page, which loads in its own time: the "
+                          "replay needs kt-sandbox and Chromium and may leave the recorded frames";
+                break;
+            }
         if (h.version != platform::kAppVersion)
-            warning = "the recording was made by version " + h.version + " of the game, this is " +
-                      platform::kAppVersion + "; the replay may differ";
+            warning += std::string(warning.empty() ? "" : "; ") + "the recording was made by version " +
+                       h.version + " of the game, this is " + platform::kAppVersion +
+                       "; the replay may differ";
         plan.header = h;
     } else {
         // A new recording: the clock starts on a whole second, so its head says it exactly.

@@ -117,6 +117,11 @@ void SessionRecorder::WebClick(const std::string& selector) {
     Line("web-click " + OneLine(selector));
 }
 
+void SessionRecorder::Answered(std::uint64_t number, const std::string& answer) {
+    Catchup();
+    Line("answer " + std::to_string(number) + " " + answer);
+}
+
 void SessionRecorder::Note(const std::string& text) {
     Catchup();
     Line("# " + OneLine(text));

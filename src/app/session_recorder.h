@@ -44,6 +44,8 @@ public:
     void WebClick(const std::string& selector);
     // A command a script ran (a recording made from a script flattens its repeats and waits).
     void Ran(const ScriptCommand& cmd);
+    // The network's answer to the run's request number (see session_http.h).
+    void Answered(std::uint64_t number, const std::string& answer);
     // A line the replay skips, saying what could not be recorded.
     void Note(const std::string& text);
     // The session ended: the quit notice, then the save it left (the text the store holds).

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/recording_header.h"
 #include "app/save_difference.h"
 #include "app/script_player.h"
@@ -229,6 +231,45 @@ TEST_F(SessionRecorderTest, ClicksAndScrollsByTheirPathsTheScrollsWholeMoveBefor
                                "\ntap UI/View/Content/Item\n";
     EXPECT_NE(rec.find(scroll), std::string::npos) << rec;
     EXPECT_NE(rec.find("# a click at UI/Twin could not be recorded"), std::string::npos) << rec;
+}
+
+TEST(SessionPlan, AReplayWarnsOfWhatMayLeaveTheRecordedFrames) {
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() / ("kt-plan-content-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(content);
+    for (const char* name : {"configuration.json", "settings.json", "shop.json"})
+        std::ofstream(content / name) << "{}";
+    std::string why;
+    const std::string digest = ContentDigest(content.string(), why);
+    ASSERT_FALSE(digest.empty()) << why;
+    const std::string head =
+        "recorded version 1.0.0\nrecorded content " + digest +
+        "\nrecorded start-time 2027-01-04 09:00:00 +0000\nrecorded seed 7\nrecorded save new\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {head + "wait 1\nquit\n", ""},
+        {head + "tap UI/TopBar/Shop\nweb-click #pay\nquit\n",
+         "rec:7: the recording went through a checkout page"},
+        {std::regex_replace(head, std::regex("1\\.0\\.0"), "0.9.0") + "quit\n",
+         "the recording was made by version 0.9.0 of the game"},
+    };
+    for (const auto& [source, warns] : cases) {
+        std::vector<ScriptCommand> commands;
+        std::string error, warning;
+        ASSERT_TRUE(ParseScript(source, "rec", commands, error)) << error;
+        CommandLine cl;
+        cl.scriptFile = "rec";
+        SessionPlan plan;
+        ASSERT_TRUE(PlanSession(cl, commands, content.string(), std::nullopt, 0, plan, error, warning))
+            << error;
+        EXPECT_TRUE(plan.replaying);
+        EXPECT_EQ(plan.seed, 7u);
+        EXPECT_EQ(plan.timeZone, "<+0000>-00:00");
+        if (warns.empty())
+            EXPECT_EQ(warning, "");
+        else
+            EXPECT_EQ(warning.rfind(warns, 0), 0u) << warning;
+    }
+    std::filesystem::remove_all(content);
 }
 
 TEST(SaveDifference, NamesTheFirstFieldThatDiffers) {

@@ -153,9 +153,9 @@ TEST_F(RecordingRefusals, AReplayThatCannotBeExactSaysWhy) {
         std::string says;
     };
     const Case cases[] = {
-        {"ASecondLessBeforeTheEnd", std::regex_replace(recording, std::regex("\nwait 2\n"), "\nwait 1\n"), "",
+        {"AShorterAbsence", std::regex_replace(recording, std::regex("\naway 60.000\n"), "\naway 59\n"), "",
          "expect-save: the replayed save differs: restaurant[0].dateTime is"},
-        {"AnotherAbsence", std::regex_replace(recording, std::regex("\naway 60.000\n"), "\naway 61\n"), "",
+        {"ALongerAbsence", std::regex_replace(recording, std::regex("\naway 60.000\n"), "\naway 61\n"), "",
          "expect-save: the replayed save differs: restaurant[0].dateTime is"},
         {"OtherContent", recording, "--content " + variedContent, "it was recorded with other content"},
         {"AnotherSeed", recording, "--seed 7", "--seed would change its draws"},
@@ -169,7 +169,9 @@ TEST_F(RecordingRefusals, AReplayThatCannotBeExactSaysWhy) {
     };
     for (const Case& c : cases) {
         const GameRun run = Replay(c.text, c.options);
-        EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.output;
+        // A checkout page only warns: the replay goes on, and here nothing was left to pay.
+        EXPECT_EQ(run.exitCode, std::string(c.name) == "ACheckoutPage" ? 0 : 1) << c.name << "\n"
+                                                                                << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
     }
     // The variations above did change the recording.
