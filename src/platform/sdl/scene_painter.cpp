@@ -169,6 +169,12 @@ void ScenePainter::PaintRegion(const Engine& engine, Color clearColor, const Dir
     pages.EndFrame();
 }
 
+void ScenePainter::Rest() {
+    sprites.EndFrame();
+    text.EndFrame();
+    pages.EndFrame();
+}
+
 void ScenePainter::PaintUnder(const Engine& engine, Color clearColor) {
     const SDL_Rect& frame = target.Frame();
     if (!under) {

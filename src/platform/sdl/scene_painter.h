@@ -42,6 +42,9 @@ public:
     // sprites changed, adds the whole frame. Counts the look on the engine and marks the figures
     // in view as seen (see Engine::SceneLooks).
     void Look(const Engine& engine, Color clearColor, DirtyRegion& changed);
+    // A turn that drew nothing: what the caches hold ages all the same, so the pictures of
+    // screens long closed go even while the window is still.
+    void Rest();
     // How Paint would lay out a label (Renderer::MeasureLabel).
     LabelExtent MeasureLabel(const Engine& engine, const GameObject& object, const Text& label);
 

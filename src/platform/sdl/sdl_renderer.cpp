@@ -57,6 +57,7 @@ bool SdlRenderer::RenderChanged(const Engine& engine, bool force) {
         changed.AddAll();
     if (changed.IsEmpty()) {
         drawn.Clear();
+        painter->Rest();
         return false;
     }
     const double whole = static_cast<double>(width) * static_cast<double>(height);

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -245,6 +249,13 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             *error = std::move(why);
         return false;
     };
+#if defined(__GLIBC__)
+    // Pictures (textures, glyph strings, the still picture under a cover) are large blocks that
+    // come and go with what is on screen. glibc would raise its threshold for mapping such
+    // blocks each time one is freed, and then keep them in its heap, where the memory of screens
+    // long closed stays with the process: with a fixed threshold they go back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     WindowParts parts;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot open a window: ") + SDL_GetError());
