@@ -12,6 +12,7 @@
 #include "economy/kitchen_controller.h"
 #include "economy/restaurant_controller.h"
 #include "economy/scene_units.h"
+#include "economy/tutorial_guide.h"
 #include "foundation/game_utilities.h"
 #include "foundation/round_half_even.h"
 #include "managers/manager_controller.h"
@@ -320,6 +321,8 @@ void GameManager::SetCash(double cash) {
     database->cash = std::clamp(database->cash + cash, -limit, limit);
     RefreshCashLabels();
     onCashChange.Raise(database->cash);
+    // Hands that wait for an affordable purchase look again.
+    TutorialGuide::Refresh();
 }
 
 void GameManager::SetDiamond(int diamond) {

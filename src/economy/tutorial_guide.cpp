@@ -13,6 +13,9 @@
 #include "rewards/barrier_controller.h"
 #include "state/database.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The last hand shown, so a step's start is reported once per showing rather than per event.
@@ -80,6 +83,37 @@ bool Possible(const GameManager& gm, int step) {
     }
 }
 
+// The first manned station, in the order the cash flows, whose manager's skill is ready.
+ManagerController* ReadySkillSlot(const GameManager& gm) {
+    std::vector<ManagerController*> slots;
+    for (const KitchenController* k : gm.kitchenController)
+        slots.push_back(k->managerController);
+    if (gm.elevator)
+        slots.push_back(gm.elevator->managerController);
+    if (gm.restaurant)
+        slots.push_back(gm.restaurant->managerController);
+    for (ManagerController* s : slots)
+        if (Manned(s) && s->managerProfile && s->managerProfile->state == ManagerState::Ready)
+            return s;
+    return nullptr;
+}
+
+// The next floor is affordable, and more cooking is what the building needs: the floors make no
+// more than the cabin and the waiters carry, so a floor raises the income where a level of the
+// elevator or the restaurant would not.
+bool NextFloorIsTheBestBuy(const GameManager& gm) {
+    BarrierController* b = gm.barrier;
+    if (!b || !b->barrierData || !b->config || !b->PurchaseShown() || gm.database->cash < b->FloorPrice())
+        return false;
+    if (!gm.elevator || !gm.restaurant)
+        return false;
+    double cooks = 0;
+    for (const KitchenController* k : gm.kitchenController)
+        cooks += k->kitchenProperties.totalExtraction;
+    return cooks <= std::min(gm.elevator->elevatorProperties.transportation,
+                             gm.restaurant->restaurantProperties.transportation);
+}
+
 } // namespace
 
 int TutorialGuide::Choose() {
@@ -118,6 +152,10 @@ int TutorialGuide::Choose() {
         return SeatCanBeFilled(*gm, Location::Elevator) ? kElevatorSeat : 0;
     if (gm->restaurant && !Manned(gm->restaurant->managerController))
         return SeatCanBeFilled(*gm, Location::Restaurant) ? kRestaurantSeat : 0;
+    if (!gm->IsDoneTutorial(kSkillStep) && ReadySkillSlot(*gm))
+        return kReadySkill;
+    if (NextFloorIsTheBestBuy(*gm))
+        return kNextFloor;
     return 0;
 }
 
@@ -134,7 +172,16 @@ void TutorialGuide::Refresh() {
         StationView::SetShown(k->tutorial_5, chosen == 5 || chosen == 6 || chosen == kKitchenSeat);
     }
     if (gm->barrier)
-        StationView::SetShown(gm->barrier->tutorial_1, chosen == 1);
+        StationView::SetShown(gm->barrier->tutorial_1, chosen == 1 || chosen == kNextFloor);
+    // The skill hand goes to one seat only.
+    ManagerController* ready = chosen == kReadySkill ? ReadySkillSlot(*gm) : nullptr;
+    for (KitchenController* k : gm->kitchenController)
+        if (k->managerController)
+            StationView::SetShown(k->managerController->skillHand, k->managerController == ready);
+    for (ManagerController* s : {gm->elevator ? gm->elevator->managerController : nullptr,
+                                 gm->restaurant ? gm->restaurant->managerController : nullptr})
+        if (s)
+            StationView::SetShown(s->skillHand, s == ready);
     if (gm->elevator) {
         StationView::SetShown(gm->elevator->tutorial_3, chosen == 3);
         StationView::SetShown(gm->elevator->managerHand, chosen == kElevatorSeat);

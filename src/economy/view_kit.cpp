@@ -1,5 +1,6 @@
 #include "economy/view_kit.h"
 
+#include "economy/tutorial.h"
 #include "managers/manager_controller.h"
 #include "platform/animator.h"
 #include "platform/figure.h"
@@ -153,6 +154,8 @@ Button* ViewKit::MakeManagerSeat(GameObject& parent, float x, float y, ManagerCo
     slot.timeText = time;
     slot.activeButton = activate;
     slot.boostEffect = glow;
+    // After the tutorial, once: the hand that shows a ready skill's button.
+    slot.skillHand = Tutorial::MakeMarker(*seat, "SkillHand", {66, 30}, 0);
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "economy/game_manager.h"
 #include "economy/game_process.h"
+#include "economy/tutorial_guide.h"
 #include "foundation/game_utilities.h"
 #include "managers/boost_controller.h"
 #include "platform/datetime.h"
@@ -134,11 +135,16 @@ void ManagerController::ManagerActivate() {
     ManagerProfile& p = *managerProfile;
     SetShown(activeButton, false);
     p.state = ManagerState::Boosting;
+    // Starting a skill, anywhere, is what the hand at a ready skill asks for.
+    if (GameManager* gm = GameManager::Existing();
+        gm && gm->database && !gm->IsDoneTutorial(TutorialGuide::kSkillStep))
+        gm->TutorialDone(TutorialGuide::kSkillStep);
     p.lastActive = platform::NowText();
     p.remainingTime = GameProcess::Instance()->GetManagerSkillDuration(p.experience, p.skill);
     ActiveSkill();
     SoundManager::Instance()->Play("Boost");
     StartBoosting();
+    TutorialGuide::Refresh();
 }
 
 void ManagerController::ActiveSkill() {
@@ -233,6 +239,7 @@ platform::Task ManagerController::Cooldown() {
     managerProfile->state = ManagerState::Ready;
     if (timeText)
         timeText->text.clear();
+    TutorialGuide::Refresh();
 }
 
 void ManagerController::OnDestroy() {

@@ -26,6 +26,7 @@ public:
     platform::Text* timeText = nullptr;
     platform::Image* skillSprite = nullptr;
     platform::GameObject* activeButton = nullptr;
+    platform::GameObject* skillHand = nullptr; // points at activeButton (see TutorialGuide)
     platform::GameObject* emptyManager = nullptr;
     platform::GameObject* targetManager = nullptr;
     platform::GameObject* boostEffect = nullptr;

@@ -3,6 +3,7 @@
 // (looked at after every frame). Then the first session of first_session.txt, played as a player
 // who follows the hand: one hand at a time from the first tap to the third manager, and "Welcome
 // Back!" above the screen left open, in process and in the kitchen-tower binary.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "binary_run.h"
+#include "economy/elevator_controller.h"
+#include "economy/game_manager.h"
+#include "economy/restaurant_controller.h"
+#include "rewards/barrier_controller.h"
 #include "script_fixture.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +141,61 @@ TEST_F(TutorialFromASave, AFirstFloorMannedBeforeItsStepsLeadsOnToTheNextSeat) {
     EXPECT_EQ(Hands(), (std::vector<std::string>{B "Elevator/ManagerHand"}));
 }
 
+// ---- after the tutorial -----------------------------------------------------------------------------
+
+// With every seat manned the hand shows a ready skill, once: started from the seat it is done for
+// good, and the skill ready again later shows no hand. Then the next floor gets the hand while it
+// is affordable and the kitchens cook less than the cabin and the waiters carry, and not while
+// the cabin is what holds the cash back.
+class AfterTheTutorial : public ScriptFixture {
+protected:
+    Database Manned(double cash) const {
+        Database save = NewGame();
+        save.cash = cash;
+        save.tutorialCompleted = {1, 2, 3, 4, 5, 6};
+        save.Current().kitchen.push_back(KitchenData{1, 0, 0});
+        for (Location where : {Location::Kitchen, Location::Elevator, Location::Restaurant}) {
+            ManagerProfile m;
+            m.assign = true;
+            m.location = where;
+            m.lastActive = platform::FormatDateTime(clock.UnixTime());
+            save.Current().profile.push_back(m);
+        }
+        save.Current().kitchenRecruitment = save.Current().elevatorRecruitment =
+            save.Current().restaurantRecruitment = 1;
+        return save;
+    }
+    GameManager* Gm() const { return GameManager::Instance(); }
+};
+
+TEST_F(AfterTheTutorial, AReadySkillIsShownOnceThenTheNextFloorWhenItIsTheBestBuy) {
+    StartGame(Manned(0));
+    EXPECT_EQ(PlayScript("wait 1\n"), "");
+    EXPECT_EQ(Hands(), (std::vector<std::string>{B "Kitchen_0/Manager/SkillHand"}));
+    EXPECT_EQ(PlayScript("tap " B "Kitchen_0/Manager/Activate\nwait 1\n"), "");
+    EXPECT_TRUE(Hands().empty());
+    EXPECT_NE(std::find(Db().tutorialCompleted.begin(), Db().tutorialCompleted.end(), 7),
+              Db().tutorialCompleted.end());
+    // Long after, the skill is ready again (and the restaurant's too): no hand for them.
+    EXPECT_EQ(PlayScript("wait 1200\nexpect-visible " B "Kitchen_0/Manager/Activate\n"), "");
+    EXPECT_TRUE(Hands().empty());
+
+    // The floor's price in hand, and the cabin and the waiters carrying more than the floor
+    // cooks: the hand points at the purchase.
+    Gm()->elevator->elevatorProperties.transportation = 1e9;
+    Gm()->restaurant->restaurantProperties.transportation = 1e9;
+    Gm()->SetCash(Gm()->barrier->FloorPrice());
+    EXPECT_EQ(Hands(), (std::vector<std::string>{B "Barrier/Enable/Tutorial"}));
+    // With the cabin the narrow part, a floor would add nothing at once: no hand.
+    Gm()->elevator->elevatorProperties.transportation = 1;
+    Gm()->SetCash(0);
+    EXPECT_TRUE(Hands().empty());
+    // Nor while the floor is not affordable, whatever the kitchens make.
+    Gm()->elevator->elevatorProperties.transportation = 1e9;
+    Gm()->SetCash(-Db().cash);
+    EXPECT_TRUE(Hands().empty());
+}
+
 // ---- the first session ---------------------------------------------------------------------------
 
 std::string FirstSession() {
@@ -163,10 +223,11 @@ TEST_F(FirstSession, FollowsOneHandAtATimeToTheThirdManager) {
     look();
     EXPECT_EQ(PlayScript(script, look), "");
     EXPECT_EQ(twoHands, "") << "two hands at once";
-    EXPECT_EQ(seen, (std::vector<std::string>{B "Barrier/Enable/Tutorial", B "Kitchen_0/Tutorial2",
-                                              B "Elevator/Tutorial3", B "Restaurant/Tutorial4",
-                                              B "Kitchen_0/Tutorial5", PANEL "Tutorial6",
-                                              B "Elevator/ManagerHand", B "Restaurant/ManagerHand"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{B "Barrier/Enable/Tutorial", B "Kitchen_0/Tutorial2",
+                                        B "Elevator/Tutorial3", B "Restaurant/Tutorial4",
+                                        B "Kitchen_0/Tutorial5", PANEL "Tutorial6", B "Elevator/ManagerHand",
+                                        B "Restaurant/ManagerHand", B "Kitchen_0/Manager/SkillHand"}));
     EXPECT_EQ(Db().tutorialCompleted, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Db().Current().profile.size(), 3u);
     EXPECT_GT(Db().Current().idleCash, 0);

@@ -102,6 +102,8 @@ void BalancePlayer::Act() {
     TapStations();
     if (options.strategy == BalanceStrategy::Active)
         StartSkills();
+    else if (options.strategy == BalanceStrategy::Greedy)
+        FollowTheHand();
     for (int i = 0; i < kMostPurchasesPerTick && BuyOne(); ++i) {
     }
     // What the cash could not buy, an advert may (and it shortens a removal just started).
@@ -126,6 +128,20 @@ void BalancePlayer::StartSkills() {
         Tap(Floor(i) + "Manager/Activate");
     Tap(kContent + "Elevator/Manager/Activate");
     Tap(kContent + "Restaurant/Manager/Activate");
+}
+
+// The greedy player starts no skill of its own accord, but does what the pointing hand shows:
+// after the tutorial it points once at a ready skill.
+void BalancePlayer::FollowTheHand() {
+    GameManager& gm = game.Game();
+    std::vector<std::string> seats;
+    for (std::size_t i = 0; i < gm.kitchenController.size(); ++i)
+        seats.push_back(Floor(i) + "Manager/");
+    seats.push_back(kContent + "Elevator/Manager/");
+    seats.push_back(kContent + "Restaurant/Manager/");
+    for (const std::string& seat : seats)
+        if (game.Shown(seat + "SkillHand") && Tap(seat + "Activate"))
+            return;
 }
 
 namespace {

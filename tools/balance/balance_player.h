@@ -7,7 +7,8 @@
 //           cheapest upgrade of the station that holds the cash flow back (the floors' cooks, the
 //           elevator or the waiters, whichever moves the least) while the cash is not being saved
 //           for a manager, floor or removal that is less than two minutes of income away;
-//   greedy  the same taps without skills, buying the cheapest upgrade of any station whenever it is
+//   greedy  the same taps without skills (but for the one the pointing hand shows), buying the cheapest
+//   upgrade of any station whenever it is
 //           affordable, hiring whenever a manager is, and keeping cash back only for the next floor
 //           (or the barrier's removal) once it is less than 30 s of income away;
 //   idle    the same taps and purchases without upgrades and skills, playing a few minutes and
@@ -41,6 +42,7 @@ private:
     void Tidy();
     void TapStations();
     void StartSkills();
+    void FollowTheHand();
     bool Adverts();
     bool BuyOne();
     bool BuyUpgrade(double reserve);
