@@ -226,6 +226,15 @@ std::optional<Order> OrderStore::Find(const std::string& key) const {
     return ReadOrder(s);
 }
 
+std::vector<Order> OrderStore::All() const {
+    std::lock_guard lock(mutex);
+    Statement s(db, (std::string("SELECT ") + kColumns + " FROM orders ORDER BY created_at").c_str());
+    std::vector<Order> all;
+    while (s.Step() == SQLITE_ROW)
+        all.push_back(ReadOrder(s));
+    return all;
+}
+
 std::optional<Order> OrderStore::FindByAppOrderId(const std::string& server,
                                                   const std::string& appOrderId) const {
     std::lock_guard lock(mutex);

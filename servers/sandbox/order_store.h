@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -58,6 +59,8 @@ public:
     // False when the key is taken.
     bool Insert(const Order& order);
     std::optional<Order> Find(const std::string& key) const;
+    // Every order, oldest first (for tests that look at what a run left behind).
+    std::vector<Order> All() const;
     std::optional<Order> FindByAppOrderId(const std::string& server, const std::string& appOrderId) const;
     // Moves an open order (Creat or Paying) to state; settled orders stay as they are. Returns the
     // order as it is afterwards, or nothing when there is no such order.

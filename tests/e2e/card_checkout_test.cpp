@@ -1,12 +1,14 @@
-// A diamond pack bought by card in the kitchen-tower binary, headless, against a kt-sandbox of
-// the test's own on a free loopback port and a real headless Chromium: the player's script opens
-// the shop, picks the pack, chooses the card, types a test card, confirms and pays in the page.
-// The pack's diamonds are credited once and saved, and neither the game's output nor its store
-// holds the card's number, CVC or expiry.
+// A diamond pack bought by card and by PayPal in the kitchen-tower binary, headless, with the
+// shipped settings, against a kt-sandbox of the test's own on a free loopback port and a real
+// headless Chromium: the player's script opens the shop, picks the pack, chooses the card (types
+// a test card and confirms) or PayPal, and pays in the page. The pack's diamonds are credited
+// once and saved, also on a device whose clock is minutes or months off the servers', and
+// neither the game's output nor its store holds the card's number, CVC or expiry.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,7 +57,6 @@ protected:
         std::ifstream(dir / "content" / "settings.json") >> settings;
         settings["payCenterUrl"] = "http://127.0.0.1:" + std::to_string(port);
         settings["timeServerUrl"] = settings["payCenterUrl"];
-        settings["isPayCenter"] = true;
         std::ofstream(dir / "content" / "settings.json") << settings.dump(2);
         std::ifstream(dir / "content" / "configuration.json") >> balance;
         std::ifstream(dir / "content" / "shop.json") >> shop;
@@ -71,11 +72,32 @@ protected:
     nlohmann::json balance, shop;
 };
 
-TEST_F(CardCheckoutScript, APackBoughtByCardIsCreditedOnceAndSavedWithNoCardDataLeft) {
-    const fs::path script = fs::path(KT_CONTENT_DIR).parent_path() / "tests" / "e2e" / "card_checkout.txt";
+struct Purchase {
+    const char* name;
+    const char* script;       // in tests/e2e
+    double clockOffBySeconds; // the device's clock against the servers'
+};
+
+class BoughtInTheGame : public CardCheckoutScript, public ::testing::WithParamInterface<Purchase> {};
+
+// The local time the device's clock shows, seconds off now, for --start-time.
+std::string DeviceTime(double offBy) {
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(offBy);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+TEST_P(BoughtInTheGame, APackIsCreditedOnceAndSavedWithNoCardDataLeft) {
+    const fs::path script = fs::path(KT_CONTENT_DIR).parent_path() / "tests" / "e2e" / GetParam().script;
+    const std::string clock = GetParam().clockOffBySeconds == 0
+                                  ? ""
+                                  : " --start-time '" + DeviceTime(GetParam().clockOffBySeconds) + "'";
     const e2e::GameRun run = e2e::RunCommand(
         "cd " + dir.string() + " && " + KT_GAME_BINARY + " --headless --data-dir " + (dir / "data").string() +
-        " --content " + (dir / "content").string() + " --script " + script.string() + " 2>&1");
+        " --content " + (dir / "content").string() + " --script " + script.string() + clock + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> printed = Printed(run.output);
     ASSERT_EQ(printed.size(), 2u) << run.output;
@@ -85,8 +107,8 @@ TEST_F(CardCheckoutScript, APackBoughtByCardIsCreditedOnceAndSavedWithNoCardData
     const std::string dataName = balance["general"]["dataName"].get<std::string>();
     const nlohmann::json save = nlohmann::json::parse(e2e::ReadStoredSave(dir / "data", dataName));
     EXPECT_EQ(save["diamond"].get<int>(), start + bought) << "credited once and saved";
-    EXPECT_TRUE(fs::exists(dir / "card_form.png"));
-    EXPECT_TRUE(fs::exists(dir / "card_paid.png"));
+    EXPECT_EQ(bought, shop["diamondProduct"][0]["value"].get<int>()) << "the pack bought, once";
+    EXPECT_TRUE(fs::exists(dir / "checkout_paid.png"));
 
     // The game's whole output and every byte of its store (the save, the ledger, the settings).
     std::string stored;
@@ -105,5 +127,17 @@ TEST_F(CardCheckoutScript, APackBoughtByCardIsCreditedOnceAndSavedWithNoCardData
         EXPECT_FALSE(std::regex_search(*text, expiry));
     }
 }
+
+constexpr double kTenMinutes = 600;
+constexpr double kEightMonths = 8 * 30.44 * 86400;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, BoughtInTheGame,
+    ::testing::Values(Purchase{"Card", "card_checkout.txt", 0}, Purchase{"PayPal", "paypal_checkout.txt", 0},
+                      Purchase{"CardClockTenMinutesAhead", "card_checkout.txt", kTenMinutes},
+                      Purchase{"PayPalClockTenMinutesAhead", "paypal_checkout.txt", kTenMinutes},
+                      Purchase{"CardClockEightMonthsBehind", "card_checkout.txt", -kEightMonths},
+                      Purchase{"PayPalClockEightMonthsBehind", "paypal_checkout.txt", -kEightMonths}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

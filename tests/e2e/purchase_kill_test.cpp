@@ -1,7 +1,9 @@
-// A purchase survives the game being killed between the payment and its settlement: the
-// kitchen-tower binary buys a diamond pack with PayPal and pays by clicking in the real headless
-// Chromium; while the order's commit is still out the process is SIGKILLed; the next start
-// settles the order and credits its diamonds once, and the start after that credits nothing.
+// A purchase survives the game being killed at any moment: the kitchen-tower binary buys a
+// diamond pack (PayPal at the game server, as shipped, or by card at the payment centre) and pays
+// by clicking in the real headless Chromium, and dies either while the order's commit is still
+// out (SIGKILL from outside) or at one of its own store writes, before or after the commit (the
+// store's kill seam). The next starts settle the order and credit its diamonds exactly once when
+// the back end says it was paid, and never when it was not.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -172,5 +174,75 @@ TEST_F(PurchaseKillTest, KilledBetweenPaymentAndSettlementIsCreditedOnceAtTheNex
     ASSERT_EQ(third.exitCode, 0) << third.output;
     EXPECT_EQ(Diamonds(), after) << "credited once";
 }
+
+struct KillPoint {
+    const char* name;
+    const char* seam; // KT_STORE_KILL: the write of this run the process dies at
+    bool card;
+    bool paid; // whether the player had paid when it died
+};
+
+class PurchaseKilledAtAWrite : public PurchaseKillTest, public ::testing::WithParamInterface<KillPoint> {};
+
+// The writes of a purchase run: the first hands the order over with the save, the second the
+// credit with the save; the process dies inside one (after its values, before its commit) or
+// just after it.
+TEST_P(PurchaseKilledAtAWrite, IsCreditedExactlyOnceWhenPaidAndNeverWhenNot) {
+    e2e::GameRun first = e2e::RunGame(Args("wait 1\nquit\n"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const int before = Diamonds();
+    ASSERT_GE(before, 0);
+
+    const std::string buy =
+        GetParam().card
+            ? "web-wait 1\ntap UI/TopBar/Shop\n"
+              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
+              "tap UI/DepositInfoUI/Channels/OnCredit\n"
+              "wait 0.5\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Number 4242424242424242\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Date 122031\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_CVC 123\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_First Ada\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Last Cook\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Email Ada@Kitchen.com\n"
+              "wait 0.2\n"
+              "tap UI/CreditCardUI/No_Main/OnConfirm\n"
+              "web-click #pay\nweb-wait 6\nquit\n"
+            : "web-wait 1\ntap UI/TopBar/Shop\n"
+              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
+              "tap UI/DepositInfoUI/Channels/OnPaypal\n"
+              "web-click #pay\nweb-wait 6\nquit\n";
+    const e2e::GameRun killed = e2e::RunCommand("KT_STORE_KILL=" + std::string(GetParam().seam) + " " +
+                                                KT_GAME_BINARY + " " + Args(buy) + " 2>&1");
+    EXPECT_NE(killed.exitCode, 0) << "the seam ends the run:\n" << killed.output;
+    for (pid_t pid : ProcessesNaming((dir / "data").string()))
+        ::kill(pid, SIGKILL);
+
+    // Whatever the back end holds decides: a paid order is credited once, an unpaid one never.
+    bool paid = false;
+    int orders = 0;
+    for (const Order& o : sandbox->Context().orders.All()) {
+        ++orders;
+        paid = paid || o.state == OrderState::PaySuccess;
+    }
+    ASSERT_EQ(orders, 1) << killed.output;
+    ASSERT_EQ(paid, GetParam().paid) << "the seam stopped it where this row means to";
+    const nlohmann::json shop = nlohmann::json::parse(ReadAll(dir / "content" / "shop.json"));
+    const int pack = shop["diamondProduct"][0]["value"].get<int>();
+    for (int start = 0; start < 2; ++start) {
+        e2e::GameRun next = e2e::RunGame(Args("web-wait 3\nquit\n"));
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_EQ(Diamonds(), before + (paid ? pack : 0)) << "start " << start << "\n" << next.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seam, PurchaseKilledAtAWrite,
+                         ::testing::Values(KillPoint{"PayPalOrderNotYetWritten", "1:before", false, false},
+                                           KillPoint{"PayPalOrderWritten", "1:after", false, false},
+                                           KillPoint{"PayPalCreditNotYetCommitted", "2:before", false, true},
+                                           KillPoint{"PayPalCreditCommitted", "2:after", false, true},
+                                           KillPoint{"CardCreditNotYetCommitted", "2:before", true, true},
+                                           KillPoint{"CardCreditCommitted", "2:after", true, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
