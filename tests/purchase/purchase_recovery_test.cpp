@@ -213,6 +213,7 @@ TEST_F(RecoveryTest, AStoreThatComesBackInTheSessionGetsTheCreditThen) {
     const int made = store.writes;
     store.failWith = platform::PrefsError::Full;
     SeeTheEnd();
+    data->WaitForSavesWritten(); // the credit's write has failed (the writer's thread is not hurried)
     Seconds(10);
     EXPECT_EQ(Bought()->state, PurchaseState::Crediting);
     data->WaitForSavesWritten();
