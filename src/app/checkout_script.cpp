@@ -1,7 +1,12 @@
 #include "app/checkout_script.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/web_page.h"
 #include "platform/webview.h"
 
 // What the browser has told about one click: shared with the callbacks the view holds, so they
@@ -9,7 +14,7 @@
 struct ClickProgress {
     platform::WebView* view = nullptr;
     bool probing = false;     // a probe script is in the browser
-    std::string answer;       // its last answer: "loading", "missing", "clicked" or an error
+    std::string answer;       // its last answer: "loading", "missing", "at X Y HEIGHT" or an error
     bool failed = false;      // the last probe failed (the page changed under it, or a bad selector)
     int finished = 0;         // page-finished events since the step began
     int finishedAtClick = -1; // the count when the click happened
@@ -19,6 +24,10 @@ namespace {
 
 // How often the page is asked for the element (each ask is one logged script call).
 constexpr double kProbeSeconds = 0.25;
+// Wheel turns a click may take to bring its element into the page's view.
+constexpr int kMostScrolls = 20;
+// Page pixels one wheel step scrolls (as PointerInput sends it).
+constexpr float kWheelStep = 100;
 
 // selector as a JavaScript string literal.
 std::string JsString(const std::string& text) {
@@ -73,8 +82,8 @@ bool CheckoutUrl(platform::WebViewFactory* views, std::string& url, std::string&
 }
 
 CheckoutScriptStep::CheckoutScriptStep(const ScriptCommand& cmd, platform::WebViewFactory* factory,
-                                       double now)
-    : verb(cmd.verb), selector(cmd.text), views(factory) {
+                                       platform::Engine& e, double now)
+    : verb(cmd.verb), selector(cmd.text), views(factory), engine(e) {
     if (verb == "web-wait") {
         deadline = now + cmd.seconds;
         return;
@@ -124,11 +133,10 @@ CheckoutScriptStep::State CheckoutScriptStep::Poll(double now) {
             });
         }
     }
-    if (!p.probing && p.answer == "clicked") {
-        phase = Phase::AwaitingPage;
-        deadline = now + kClickSeconds;
-        p.finishedAtClick = p.finished;
-        return State::Waiting;
+    if (!p.probing && !p.failed && p.answer.rfind("at ", 0) == 0) {
+        const std::string at = p.answer;
+        p.answer.clear();
+        return Reach(at, now);
     }
     if (!p.probing && p.failed && p.answer.find("SyntaxError") != std::string::npos)
         return Fail("not a CSS selector (" + p.answer + ")");
@@ -150,7 +158,9 @@ CheckoutScriptStep::State CheckoutScriptStep::Poll(double now) {
     const std::string script = "(() => { if (document.readyState !== 'complete') return 'loading';"
                                " const e = document.querySelector(" +
                                JsString(selector) +
-                               "); if (!e) return 'missing'; e.click(); return 'clicked'; })()";
+                               "); if (!e) return 'missing'; const r = e.getBoundingClientRect();"
+                               " return 'at ' + (r.left + r.width / 2) + ' ' + (r.top + r.height / 2) + ' ' +"
+                               " innerHeight; })()";
     std::weak_ptr<ClickProgress> weak = progress;
     p.view->EvaluateJavaScript(script, [weak](const platform::WebViewResult& r) {
         auto alive = weak.lock();
@@ -161,4 +171,55 @@ CheckoutScriptStep::State CheckoutScriptStep::Poll(double now) {
         alive->answer = r.data;
     });
     return State::Waiting;
+}
+
+CheckoutScriptStep::State CheckoutScriptStep::Reach(const std::string& at, double now) {
+    ClickProgress& p = *progress;
+    std::istringstream in(at.substr(3));
+    float x = 0, y = 0, height = 0;
+    if (!(in >> x >> y >> height))
+        return Fail("the page told the element's place as \"" + at + "\"");
+    platform::WebPage* page = platform::FindWebPage(engine, p.view);
+    if (!page)
+        return Fail("the checkout page is not on the screen");
+    const platform::Rect place = page->gameObject().WorldRect();
+    if (y < 0 || y >= height) {
+        // Out of the page's view: the player turns the wheel over the page towards it.
+        if (++scrolls > kMostScrolls)
+            return Fail("the element stays out of the page's view after " + std::to_string(kMostScrolls) +
+                        " turns of the wheel");
+        const float steps = std::clamp((height / 2 - y) / kWheelStep, -5.0f, 5.0f);
+        platform::PointerInput(engine).Wheel({place.x + place.w / 2, place.y + place.h / 2}, steps);
+        nextProbe = now + kProbeSeconds;
+        return State::Waiting;
+    }
+    const platform::Vec2 point = page->ToScreen({x, y});
+    const platform::PointerHit hit = platform::HitTest(engine, point);
+    if (hit.page != page)
+        return Fail("the element is covered by " +
+                    (hit.object ? hit.object->Path() : std::string("nothing")));
+    platform::PointerInput input(engine);
+    input.PointerDown(point);
+    input.PointerUp(point);
+    phase = Phase::AwaitingPage;
+    deadline = now + kClickSeconds;
+    p.finishedAtClick = p.finished;
+    return State::Waiting;
+}
+
+bool TypeIntoCheckout(platform::WebViewFactory* views, const std::string& text, std::string& why) {
+    platform::WebView* view = Newest(views);
+    if (!view) {
+        why = "no checkout is open";
+        return false;
+    }
+    // One character (a whole UTF-8 sequence) at a time, as the keyboard's text arrives.
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+            ++n;
+        view->InsertText(text.substr(i, n));
+        i += n;
+    }
+    return true;
 }

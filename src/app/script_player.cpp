@@ -92,7 +92,8 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
         if (cmd.verb == "web-click" || cmd.verb == "web-wait") {
             if (host.ran)
                 host.ran(cmd);
-            checkout = std::make_unique<CheckoutScriptStep>(cmd, platform::GetServices().webViews, realNow());
+            checkout = std::make_unique<CheckoutScriptStep>(cmd, platform::GetServices().webViews, engine,
+                                                            realNow());
             checkoutLine = cmd.line;
             return;
         }

@@ -110,6 +110,10 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             if (rest.empty())
                 return fail("web-click needs a CSS selector");
             cmd.text = rest;
+        } else if (cmd.verb == "web-type") {
+            if (rest.empty())
+                return fail("web-type needs a text");
+            cmd.text = rest;
         } else if (cmd.verb == "web-url") {
             if (!rest.empty())
                 return fail("web-url takes nothing");
@@ -223,6 +227,9 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
             return fail(cmd.path + " is hidden");
         if (cmd.verb == "expect-hidden" && shown)
             return fail(cmd.path + " is shown");
+    } else if (cmd.verb == "web-type") {
+        if (!TypeIntoCheckout(GetServices().webViews, cmd.text, why))
+            return fail("web-type: " + why);
     } else if (cmd.verb == "web-url") {
         // The whole address as the page has it: this is the player's own screen.
         std::string url;

@@ -229,6 +229,9 @@ void WebViewCanvas::OnPageStarted(const std::string& url) {
     currPageStartedUrl = url;
     StartUrlTime(url);
     Describe("OnPageStarted: " + LoggableUrl(url));
+    // A new address is looked at at once, so a paid page is settled without waiting for the
+    // once-a-second check, which stays for addresses that change inside a page.
+    CheckChargeEnd(url);
 }
 
 void WebViewCanvas::OnPageFinished(int statusCode, const std::string& url) {

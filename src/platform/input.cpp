@@ -93,6 +93,31 @@ void BackspaceCharacter(InputField& f) {
 
 } // namespace
 
+namespace {
+
+WebPage* FindPageIn(GameObject* o, const WebView* view) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return nullptr;
+    if (WebPage* page = o->GetComponent<WebPage>(); page && page->view == view)
+        return page;
+    for (std::size_t i = 0; i < o->ChildCount(); ++i)
+        if (WebPage* found = FindPageIn(o->Child(i), view))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+WebPage* FindWebPage(const Engine& engine, const WebView* view) {
+    if (!view)
+        return nullptr;
+    for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})
+        for (std::size_t i = 0; i < root->ChildCount(); ++i)
+            if (WebPage* page = FindPageIn(root->Child(i), view))
+                return page;
+    return nullptr;
+}
+
 PointerHit HitTest(const Engine& engine, Vec2 point) {
     PointerHit best;
     for (GameObject* root : {&engine.SceneRoot(), &engine.PersistentRoot()})

@@ -16,7 +16,12 @@ public:
     // A point on the screen as a point of the page (its view's frame may be laid out at another
     // size than the object shows it).
     Vec2 ToPage(Vec2 screen) const;
+    // A point of the page as a point on the screen.
+    Vec2 ToScreen(Vec2 page) const;
 };
+
+// The shown place of view on the screen, or null when it is not on it.
+WebPage* FindWebPage(const Engine& engine, const WebView* view);
 
 inline Vec2 WebPage::ToPage(Vec2 screen) const {
     const Rect r = gameObject().WorldRect();
@@ -24,6 +29,14 @@ inline Vec2 WebPage::ToPage(Vec2 screen) const {
     const float sx = r.w > 0 && frame.w > 0 ? frame.w / r.w : 1.0f;
     const float sy = r.h > 0 && frame.h > 0 ? frame.h / r.h : 1.0f;
     return {(screen.x - r.x) * sx, (screen.y - r.y) * sy};
+}
+
+inline Vec2 WebPage::ToScreen(Vec2 page) const {
+    const Rect r = gameObject().WorldRect();
+    const Rect frame = view ? view->Frame() : Rect{};
+    const float sx = r.w > 0 && frame.w > 0 ? r.w / frame.w : 1.0f;
+    const float sy = r.h > 0 && frame.h > 0 ? r.h / frame.h : 1.0f;
+    return {r.x + page.x * sx, r.y + page.y * sy};
 }
 
 } // namespace platform

@@ -1,10 +1,12 @@
 // The checkout's script commands against a real headless browser: web-click finds the element
-// once the page has loaded, clicks it and returns when the next page has finished; web-url
-// prints the whole address.
+// once the page has loaded, clicks it through the pointer where it shows and returns when the
+// next page has finished; web-url prints the whole address.
 #include "app/script_player.h"
 #include "browser_fixture.h"
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "platform/ui.h"
+#include "platform/web_page.h"
 
 namespace {
 
@@ -60,7 +62,13 @@ protected:
 std::unique_ptr<LoopbackServer> ScriptClickTest::server;
 
 TEST_F(ScriptClickTest, ClicksThroughPagesAndPrintsTheAddress) {
-    auto view = factory->Create(platform::WebViewOptions{});
+    // Shown as the checkout screen shows it: the page in its place under a toolbar, where the
+    // script's click lands through the pointer.
+    auto view = factory->Create(platform::WebViewOptions{{0, 96, 540, 864}});
+    platform::GameObject* place = engine.CreateObject("WebView");
+    place->Place(0, 96, 540, 864);
+    place->AddComponent<platform::Image>();
+    place->AddComponent<platform::WebPage>()->view = view.get();
     view->Load(server->Url("/late?order=7"));
     ScriptPlayer* p = nullptr;
     ::testing::internal::CaptureStdout();

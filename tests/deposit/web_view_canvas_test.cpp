@@ -188,6 +188,24 @@ TEST_F(DepositTest, PageScriptIsInjectedOnItsPageOnly) {
         EXPECT_EQ(line.find("function all"), std::string::npos) << "a script is never logged: " << line;
 }
 
+TEST_P(CheckoutTest, ANewPagesAddressIsCheckedAtOnceAndAnAddressChangedInsideAPageWithinASecond) {
+    ASSERT_TRUE(OpenCheckout(PayCenter()));
+    PayOnThePage();
+    EXPECT_FALSE(checkout->CheckedURL());
+    Page()->PlayStarted(checkout->webViewParams.url + "/paid");
+    EXPECT_TRUE(checkout->CheckedURL()) << "no frame had to run";
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Settlements(), 1);
+
+    // The page moves to its end inside itself (no new page): the once-a-second check sees it.
+    ASSERT_TRUE(OpenCheckout(PayCenter()));
+    PayOnThePage();
+    Page()->url = checkout->webViewParams.url + "#paid-done";
+    checkout->webViewParams.sub_string = {"#paid-done"};
+    EXPECT_FALSE(checkout->CheckedURL());
+    EXPECT_TRUE(RunUntil([this] { return checkout->CheckedURL(); }, 1.1));
+}
+
 TEST_F(DepositTest, LoadTimesAreKeptPerAddress) {
     ASSERT_TRUE(OpenCheckout(false));
     const std::string url = checkout->webViewParams.url;

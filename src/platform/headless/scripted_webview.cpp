@@ -1,5 +1,7 @@
 #include "platform/headless/scripted_webview.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace platform {
@@ -116,8 +118,37 @@ void ScriptedWebView::Deliver() {
         hidden();
 }
 
+namespace {
+
+std::string Point(Vec2 at) {
+    return std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+           std::to_string(static_cast<int>(std::lround(at.y)));
+}
+
+} // namespace
+
+void ScriptedWebView::Mouse(PageMouse action, Vec2 at, int) {
+    const char* name = action == PageMouse::Moved     ? "move"
+                       : action == PageMouse::Pressed ? "press"
+                                                      : "release";
+    calls.push_back(std::string("mouse ") + name + " " + Point(at));
+}
+
+void ScriptedWebView::Wheel(Vec2 at, Vec2 delta) {
+    calls.push_back("wheel " + std::to_string(static_cast<int>(std::lround(delta.y))) + " " + Point(at));
+}
+
+void ScriptedWebView::InsertText(const std::string& text) {
+    calls.push_back("text " + text);
+}
+
+void ScriptedWebView::Key(const PageKey& key) {
+    calls.push_back("key " + key.key);
+}
+
 std::unique_ptr<WebView> ScriptedWebViewFactory::Create(const WebViewOptions& opts) {
     auto view = std::make_unique<ScriptedWebView>(this);
+    view->frame = opts.frame;
     made.push_back(view.get());
     options.push_back(opts);
     return view;

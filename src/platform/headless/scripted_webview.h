@@ -17,7 +17,8 @@ public:
     explicit ScriptedWebView(ScriptedWebViewFactory* factory = nullptr) : factory(factory) {}
     ~ScriptedWebView() override;
     // What the screen did, in order: "show", "hide", "load <url>", "back", "stop", "clean",
-    // "add <script>", "eval <script>", "spinner on|off", "background".
+    // "add <script>", "eval <script>", "spinner on|off", "background", and the player's input:
+    // "mouse move|press|release X,Y", "wheel DY X,Y", "text TEXT", "key KEY".
     std::vector<std::string> calls;
     std::vector<std::string> loaded; // every address given to Load
     bool visible = false;
@@ -25,6 +26,7 @@ public:
     bool loading = false;
     Color background;
     std::string url;
+    Rect frame; // as the factory was asked for
 
     // The answers the next script calls get, oldest first; with none left a call succeeds with
     // empty data.
@@ -59,6 +61,11 @@ public:
     void EvaluateJavaScript(const std::string& script, WebViewResultCallback done) override;
     bool Alive() const override { return alive; }
     std::string BrowserError() const override { return browserError; }
+    Rect Frame() const override { return frame; }
+    void Mouse(PageMouse action, Vec2 at, int clickCount) override;
+    void Wheel(Vec2 at, Vec2 delta) override;
+    void InsertText(const std::string& text) override;
+    void Key(const PageKey& key) override;
 
     // Answers every pending script call.
     void Deliver();
