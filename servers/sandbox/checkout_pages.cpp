@@ -36,6 +36,27 @@ const char* StateName(OrderState s) {
     return "unknown";
 }
 
+// The look of a payment provider's page: a bar that says it is a secure payment, the order on a
+// card, one strong Pay button and a plain Cancel one.
+constexpr const char* kPageStyle =
+    "*{box-sizing:border-box}"
+    "body{margin:0;font-family:'DejaVu Sans',Arial,sans-serif;background:#eef1f5;color:#1d2433}"
+    "header{background:#17325e;color:#fff;padding:14px 20px;font-size:15px;letter-spacing:.03em}"
+    "header b{font-size:17px;margin-right:8px}"
+    "main{margin:18px;background:#fff;border-radius:14px;box-shadow:0 2px 12px rgba(20,30,60,.14);"
+    "padding:20px 22px}"
+    "h1{font-size:22px;margin:0 0 12px}"
+    "p{margin:10px 0;font-size:16px;color:#4a5468}"
+    "p b{color:#1d2433}"
+    "#kt-amount{font-size:19px}"
+    "form{margin:0}"
+    "button{display:block;width:100%;font-size:18px;padding:14px;margin-top:14px;border-radius:10px;"
+    "border:1px solid #c5ccd8;background:#fff;color:#1d2433;cursor:pointer}"
+    "button:hover{background:#f4f6f9}"
+    "#pay{background:#1f6feb;border-color:#1f6feb;color:#fff;font-weight:bold}"
+    "#pay:hover{background:#1958c4}"
+    "footer{margin:0 20px 20px;font-size:13px;color:#7a8396;text-align:center}";
+
 Answer Page(int status, const std::string& title, const std::string& content) {
     Answer a;
     a.status = status;
@@ -43,10 +64,10 @@ Answer Page(int status, const std::string& title, const std::string& content) {
     // The empty icon keeps browsers from asking for /favicon.ico.
     a.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
              "content=\"width=device-width\"><link rel=\"icon\" href=\"data:,\"><title>" +
-             HtmlEscape(title) +
-             "</title><style>body{font-family:sans-serif;margin:2em;}button{font-size:1.2em;"
-             "margin:0.5em;padding:0.5em 2em;}</style></head><body><h1>" +
-             HtmlEscape(title) + "</h1>\n" + content + "\n</body></html>\n";
+             HtmlEscape(title) + "</title><style>" + kPageStyle +
+             "</style></head><body><header><b>Secure payment</b>Kitchen Tower sandbox</header><main><h1>" +
+             HtmlEscape(title) + "</h1>\n" + content +
+             "\n</main><footer>Test payments only: no money changes hands.</footer></body></html>\n";
     a.summary = std::to_string(status) + " " + title;
     return a;
 }

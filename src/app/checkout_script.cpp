@@ -13,11 +13,12 @@
 // stay safe whenever the view or the step goes first.
 struct ClickProgress {
     platform::WebView* view = nullptr;
-    bool probing = false;     // a probe script is in the browser
-    std::string answer;       // its last answer: "loading", "missing", "at X Y HEIGHT" or an error
-    bool failed = false;      // the last probe failed (the page changed under it, or a bad selector)
-    int finished = 0;         // page-finished events since the step began
-    int finishedAtClick = -1; // the count when the click happened
+    bool probing = false;             // a probe script is in the browser
+    std::string answer;               // its last answer: "loading", "missing", "at X Y HEIGHT" or an error
+    bool failed = false;              // the last probe failed (the page changed under it, or a bad selector)
+    int finished = 0;                 // page-finished events since the step began
+    int finishedAtClick = -1;         // the count when the click happened
+    std::uint64_t startedPicture = 0; // the page's picture when the page now shown started
 };
 
 namespace {
@@ -94,8 +95,10 @@ CheckoutScriptStep::CheckoutScriptStep(const ScriptCommand& cmd, platform::WebVi
 }
 
 CheckoutScriptStep::~CheckoutScriptStep() {
-    if (progress && progress->view && StillLive(views, progress->view))
+    if (progress && progress->view && StillLive(views, progress->view)) {
         progress->view->onPageFinished.UnsubscribeAll(progress.get());
+        progress->view->onPageStarted.UnsubscribeAll(progress.get());
+    }
 }
 
 CheckoutScriptStep::State CheckoutScriptStep::Fail(const std::string& why) {
@@ -131,9 +134,18 @@ CheckoutScriptStep::State CheckoutScriptStep::Poll(double now) {
                 if (auto alive = weak.lock())
                     ++alive->finished;
             });
+            p.view->onPageStarted.Subscribe(progress.get(), [weak](const std::string&) {
+                if (auto alive = weak.lock()) {
+                    const auto picture = alive->view ? alive->view->Picture() : nullptr;
+                    alive->startedPicture = picture ? picture->serial : 0;
+                }
+            });
         }
     }
-    if (!p.probing && !p.failed && p.answer.rfind("at ", 0) == 0) {
+    // A player clicks what the page shows: not before a picture of this page is on the screen.
+    const auto shown = p.view && p.view->DrawsPictures() ? p.view->Picture() : nullptr;
+    const bool drawn = !p.view || !p.view->DrawsPictures() || (shown && shown->serial > p.startedPicture);
+    if (!p.probing && !p.failed && drawn && p.answer.rfind("at ", 0) == 0) {
         const std::string at = p.answer;
         p.answer.clear();
         return Reach(at, now);
@@ -198,6 +210,10 @@ CheckoutScriptStep::State CheckoutScriptStep::Reach(const std::string& at, doubl
     if (hit.page != page)
         return Fail("the element is covered by " +
                     (hit.object ? hit.object->Path() : std::string("nothing")));
+    if (verb == "web-locate") {
+        found = point;
+        return State::Done;
+    }
     platform::PointerInput input(engine);
     input.PointerDown(point);
     input.PointerUp(point);

@@ -8,13 +8,18 @@
 //                       lies over the page takes the click; an element below the page's view is
 //                       scrolled to with the wheel first); then wait for the next page to finish
 //                       loading (at most 10 s for each)
+//   web-locate SELECTOR as web-click up to the click, which is left to the player: the point of
+//                       the screen where it would land is the step's result
 //   web-type TEXT       type TEXT into the focused field of the newest open checkout page, one
 //                       character at a time as the window's text input does
 //   web-wait S          let S seconds of real time pass
 // A step is polled after every frame; it never blocks the game thread. While one is running the
 // headless loop paces its frames at 60 a second.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/math.h"
 
 #include "app/script_runner.h"
 
@@ -38,6 +43,9 @@ public:
     State Poll(double now);
     // Why it failed, without the script's name and line.
     const std::string& Error() const { return error; }
+    // web-locate, once done: the point of the game's screen where the element shows.
+    std::optional<platform::Vec2> Found() const { return found; }
+    const std::string& Selector() const { return selector; }
 
     static constexpr double kClickSeconds = 10.0;
 
@@ -57,6 +65,7 @@ private:
     double nextProbe = 0;
     std::shared_ptr<struct ClickProgress> progress;
     std::string error;
+    std::optional<platform::Vec2> found;
 };
 
 // Types text into the newest open checkout (web-type); false with why when none is open.

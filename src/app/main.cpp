@@ -282,6 +282,8 @@ int main(int argc, char** argv) {
         host.realSeconds = [] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         };
+        if (windowed)
+            host.toWindow = platform::PictureToWindow;
         host.quit = [&] {
             engine.NotifyQuit();
             quitNoticeSent = true;

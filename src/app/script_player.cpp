@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "platform/input.h"
 #include "platform/services.h"
 
 namespace {
@@ -17,6 +19,10 @@ std::string FormatSeconds(double s) {
         text.pop_back();
     return text;
 }
+
+// How long `where` waits for its button, and the frames it must stay put.
+constexpr double kLocateSeconds = 10;
+constexpr int kSteadyFrames = 10;
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -38,6 +44,29 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
         }
         waitingFor = nullptr;
     }
+    if (locating) {
+        // The button's place is told once it can be tapped and has stayed put (a sliding screen
+        // or a scroll may still be carrying it).
+        platform::Vec2 point;
+        if (platform::TapPointAsPlayer(engine, locating->path, point, &locateError)) {
+            steadyFrames = point.x == located.x && point.y == located.y ? steadyFrames + 1 : 0;
+            located = point;
+        } else {
+            steadyFrames = 0;
+        }
+        if (steadyFrames < kSteadyFrames) {
+            if (--framesLeft > 0)
+                return;
+            error = name + ":" + std::to_string(locating->line) + ": " +
+                    (locateError.empty() ? locating->path + " kept moving" : locateError) + " (for " +
+                    FormatSeconds(kLocateSeconds) + " s)";
+            locating = nullptr;
+            return;
+        }
+        std::printf("%s\n", LocateLine(host, "locate", locating->path, located.x, located.y).c_str());
+        std::fflush(stdout);
+        locating = nullptr;
+    }
     auto realNow = [this] { return host.realSeconds ? host.realSeconds() : SteadySeconds(); };
     if (checkout) {
         CheckoutScriptStep::State state = checkout->Poll(realNow());
@@ -47,6 +76,11 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
             error = name + ":" + std::to_string(checkoutLine) + ": " + checkout->Error();
             checkout.reset();
             return;
+        }
+        if (const auto found = checkout->Found()) {
+            std::printf("%s\n",
+                        LocateLine(host, "web-locate", checkout->Selector(), found->x, found->y).c_str());
+            std::fflush(stdout);
         }
         checkout.reset();
     }
@@ -63,6 +97,16 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
                 continue;
             waitingFor = &cmd;
             framesLeft = std::max(1L, std::lround(cmd.seconds * 60.0));
+            return;
+        }
+        if (cmd.verb == "locate") {
+            if (host.ran)
+                host.ran(cmd);
+            locating = &cmd;
+            steadyFrames = 0;
+            located = {-1e9f, -1e9f};
+            locateError.clear();
+            framesLeft = std::lround(kLocateSeconds * 60.0);
             return;
         }
         if (cmd.verb == "repeat") {
@@ -89,7 +133,7 @@ void ScriptPlayer::AfterFrame(platform::Engine& engine) {
             }
             continue;
         }
-        if (cmd.verb == "web-click" || cmd.verb == "web-wait") {
+        if (cmd.verb == "web-click" || cmd.verb == "web-locate" || cmd.verb == "web-wait") {
             if (host.ran)
                 host.ran(cmd);
             checkout = std::make_unique<CheckoutScriptStep>(cmd, platform::GetServices().webViews, engine,

@@ -18,7 +18,9 @@ public:
     // Called after every frame of the game scene. Runs the commands that are due.
     void AfterFrame(platform::Engine& engine);
 
-    bool Finished() const { return next >= commands.size() && framesToWait == 0 && !checkout && !waitingFor; }
+    bool Finished() const {
+        return next >= commands.size() && framesToWait == 0 && !checkout && !waitingFor && !locating;
+    }
     // A command waits on the browser, which runs in real time: frames must be paced at 60 a
     // second (the headless loop sleeps between them meanwhile).
     bool WaitsInRealTime() const { return checkout != nullptr; }
@@ -35,6 +37,11 @@ private:
     // A wait-for under way: its command and the frames it may still take.
     const ScriptCommand* waitingFor = nullptr;
     long framesLeft = 0;
+    // A locate under way: its command, the point seen and for how many frames it has stayed.
+    const ScriptCommand* locating = nullptr;
+    platform::Vec2 located;
+    int steadyFrames = 0;
+    std::string locateError;
     std::vector<int> passes; // of the repeats under way, innermost last
     std::unique_ptr<CheckoutScriptStep> checkout;
     int checkoutLine = 0;

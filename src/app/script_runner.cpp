@@ -95,8 +95,8 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             cmd.match = open.back();
             out[open.back()].match = out.size();
             open.pop_back();
-        } else if (cmd.verb == "tap" || cmd.verb == "where" || cmd.verb == "print" || cmd.verb == "shot" ||
-                   cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
+        } else if (cmd.verb == "tap" || cmd.verb == "where" || cmd.verb == "locate" || cmd.verb == "print" ||
+                   cmd.verb == "shot" || cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
             if (rest.empty())
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
             cmd.path = rest;
@@ -106,9 +106,9 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
                 return fail("type needs a scene path and a text");
             cmd.path = rest.substr(0, sp2);
             cmd.text = rest.substr(rest.find_first_not_of(" \t", sp2));
-        } else if (cmd.verb == "web-click") {
+        } else if (cmd.verb == "web-click" || cmd.verb == "web-locate") {
             if (rest.empty())
-                return fail("web-click needs a CSS selector");
+                return fail(cmd.verb + " needs a CSS selector");
             cmd.text = rest;
         } else if (cmd.verb == "web-type") {
             if (rest.empty())
@@ -173,6 +173,14 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
         return false;
     }
     return true;
+}
+
+std::string LocateLine(const ScriptHost& host, const std::string& verb, const std::string& what, float x,
+                       float y) {
+    if (host.toWindow)
+        host.toWindow(x, y);
+    return verb + " " + what + " " + std::to_string(static_cast<int>(std::lround(x))) + " " +
+           std::to_string(static_cast<int>(std::lround(y)));
 }
 
 bool ShownAtPath(platform::Engine& engine, const std::string& path) {

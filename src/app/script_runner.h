@@ -19,7 +19,13 @@
 //   quit            quit notice, then stop
 //   web-click SEL   click the element matching the CSS selector in the open checkout page, once
 //                   it has loaded, and wait for the next page (real time, at most 10 s each)
+//   web-type TEXT   type TEXT into the focused field of the open checkout page
 //   web-url         write the open checkout's current address to stdout
+//   locate PATH     once the button (or input field) at PATH can be tapped and has stayed put
+//                   for a few frames (at most 10 s), write "locate PATH X Y" to stdout: the point
+//                   of the window (its pixels) a tap on it lands on, for a test that clicks it
+//                   with the real mouse
+//   web-locate SEL  the same for the element of the open checkout page: "web-locate SEL X Y"
 //   web-wait S      let S seconds of real time pass, frames paced at 60 a second
 //   expect-save DIGEST [SAVE]
 //                   an error unless the stored save has that digest; with the save's text after
@@ -65,6 +71,8 @@ struct ScriptHost {
     std::function<bool(std::uint64_t number, const std::string& answer)> answer;
     // What --fill-card types into the card field at path; nothing when the run has no card.
     std::function<std::optional<std::string>(const std::string& path)> fillCard;
+    // A point of the game's screen as a point of its window (locate, web-locate); none: the same.
+    std::function<void(float& x, float& y)> toWindow;
 };
 
 // Parses a script; false with "script.txt:3: ..." in error on a bad line.
@@ -73,6 +81,10 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
 
 // Whether the object at path is there and shown.
 bool ShownAtPath(platform::Engine& engine, const std::string& path);
+
+// The line locate and web-locate print for a point of the game's screen.
+std::string LocateLine(const ScriptHost& host, const std::string& verb, const std::string& what, float x,
+                       float y);
 
 // Runs one command other than wait, wait-for, repeat, end, web-click and web-wait (the player
 // runs those over frames); false with a message naming the line in error.

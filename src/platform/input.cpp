@@ -424,7 +424,10 @@ bool TapButtonAsPlayer(Engine& engine, std::string_view path, std::string* error
     Vec2 at;
     if (!TapPointAsPlayer(engine, path, at, error))
         return false;
-    engine.Find(path)->GetComponent<Button>()->Click();
+    Button* b = engine.Find(path)->GetComponent<Button>();
+    if (!b)
+        return TappableButtonAt(engine, path, error) != nullptr; // an input field: says there is no button
+    b->Click();
     return true;
 }
 
@@ -434,11 +437,14 @@ bool TapPointAsPlayer(Engine& engine, std::string_view path, Vec2& point, std::s
             *error = std::move(why);
         return false;
     };
-    Button* b = TappableButtonAt(engine, path, error);
-    if (!b)
+    // An input field is tapped where a button is (to focus it).
+    GameObject* found = engine.Find(path);
+    InputField* f = found && found->ActiveInHierarchy() ? found->GetComponent<InputField>() : nullptr;
+    Button* b = f ? nullptr : TappableButtonAt(engine, path, error);
+    if (!b && !f)
         return false;
     const std::string p(path);
-    GameObject* o = &b->gameObject();
+    GameObject* o = f ? found : &b->gameObject();
     // The finger lands in the middle of what the player sees of the button: the part on the
     // screen and inside every scroll view it lies in (a tall button, like the elevator's shaft,
     // may reach far past the view).
@@ -453,7 +459,7 @@ bool TapPointAsPlayer(Engine& engine, std::string_view path, Vec2& point, std::s
         return fail("the button at " + p + " is scrolled out of view");
     const Vec2 centre{seen.x + seen.w / 2, seen.y + seen.h / 2};
     PointerHit hit = HitTest(engine, centre);
-    if (hit.button == b) {
+    if (f ? hit.field == f : hit.button == b) {
         point = centre;
         return true;
     }

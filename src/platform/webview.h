@@ -89,6 +89,8 @@ public:
     // The page as drawn inside the view's frame. Null until the first picture has arrived (and
     // always for views that draw no picture of their own).
     virtual std::shared_ptr<const PagePicture> Picture() const { return nullptr; }
+    // Whether this kind of view draws pictures of its page at all.
+    virtual bool DrawsPictures() const { return false; }
     // Where the view sits on the game's screen (game pixels); the page is laid out at that size.
     virtual Rect Frame() const { return {}; }
 

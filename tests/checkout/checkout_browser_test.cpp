@@ -137,14 +137,9 @@ TEST_F(CheckoutBrowserTest, CardCheckoutPassesItsVerificationPageByTheInjectedSc
 
 TEST_F(CheckoutBrowserTest, BrowserKilledMidCheckoutSettlesTheOrderOnce) {
     OpenInBrowser(true);
-    Click("pay");
-    // The browser dies before the end check has looked: only the poll runs meanwhile.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!AtEnd() && std::chrono::steady_clock::now() < until) {
-        browser->Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(AtEnd());
+    // Paid, but the page has not got to its end address when the browser dies (a new page's
+    // address is checked at once, so the payment is made at the centre here).
+    PayOnThePage();
     ASSERT_EQ(checkout->buyStatus, WebViewCanvas::BuyStatus::Open);
     for (pid_t pid : browser->BrowserPids())
         if (pid > 0)

@@ -477,7 +477,9 @@ void BrowserSession::TakeFrames() {
                              Now() + options.commandSeconds);
     for (const std::string& why : taken.errors)
         LogLine(LogLevel::Warning, "web view: a picture of the page was dropped: " + why);
-    if (taken.picture && alive)
+    // The start page's blank pictures are not the checkout's: the place shows that it is opening
+    // until the first page has drawn.
+    if (taken.picture && alive && !url.empty())
         picture = std::move(taken.picture);
 }
 

@@ -40,6 +40,7 @@ public:
     }
     std::shared_ptr<const PagePicture> Picture() const override { return session->Picture(); }
     Rect Frame() const override { return session->Frame(); }
+    bool DrawsPictures() const override { return true; }
     void Mouse(PageMouse action, Vec2 at, int clickCount) override { session->Mouse(action, at, clickCount); }
     void Wheel(Vec2 at, Vec2 delta) override { session->Wheel(at, delta); }
     void Touch(PageTouch action, Vec2 at) override { session->Touch(action, at); }

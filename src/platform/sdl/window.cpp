@@ -31,6 +31,7 @@ bool IsStandIn(const std::string& driver) {
 
 // The window while RunWindow runs, and the size of its picture, for WindowPixelScale.
 SDL_Window* g_openWindow = nullptr;
+const WindowPresenter* g_openPresenter = nullptr;
 int g_pictureWidth = 540, g_pictureHeight = 960;
 
 // Everything SDL made for the window, undone in the right order.
@@ -41,6 +42,7 @@ struct WindowParts {
     std::unique_ptr<WindowPresenter> presenter;
     ~WindowParts() {
         renderer.reset();
+        g_openPresenter = nullptr;
         presenter.reset();
         g_openWindow = nullptr;
         if (window)
@@ -231,6 +233,19 @@ bool HasDisplay(std::string* why) {
     return true;
 }
 
+void PictureToWindow(float& x, float& y) {
+    if (!g_openPresenter)
+        return;
+    // The picture sits in the window scaled and shifted: read both off two points.
+    const Vec2 a = g_openPresenter->ToPicture(0, 0);
+    const Vec2 b = g_openPresenter->ToPicture(1000, 1000);
+    const float sx = (b.x - a.x) / 1000, sy = (b.y - a.y) / 1000;
+    if (sx <= 0 || sy <= 0)
+        return;
+    x = (x - a.x) / sx;
+    y = (y - a.y) / sy;
+}
+
 float WindowPixelScale() {
     if (!g_openWindow)
         return 1;
@@ -273,6 +288,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     if (knowsUsable)
         fit = FitWindow(options.width, options.height, usable, kLikelyBorders);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The game plays on behind other windows, so the player's first click on it is meant for
+    // the game, not only to bring the window forward.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     parts.window =
         SDL_CreateWindow(options.title.c_str(), knowsUsable ? fit.x : SDL_WINDOWPOS_CENTERED,
                          knowsUsable ? fit.y : SDL_WINDOWPOS_CENTERED, fit.w, fit.h, SDL_WINDOW_RESIZABLE);
@@ -327,6 +345,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     };
     std::string why;
     parts.presenter = WindowPresenter::Make(parts.window, options.width, options.height, &why);
+    g_openPresenter = parts.presenter.get();
     if (!parts.presenter)
         return fail(why);
     parts.renderer = SdlRenderer::Software(options.width, options.height, SpriteRegistry::Default(), &why);

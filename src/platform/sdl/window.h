@@ -41,6 +41,9 @@ struct WindowOptions {
 // Screen pixels per picture pixel of the open game window (1 when none is open): a web page
 // drawn inside it is made that much sharper.
 float WindowPixelScale();
+// A point of the open window's picture as a point of the window (its pixels); unchanged when
+// none is open.
+void PictureToWindow(float& x, float& y);
 
 // Opens the window and runs the engine until the window closes or the game asks to quit (both
 // end with the quit notice), or maxFrames have run (no notice). While paused no steps run.
