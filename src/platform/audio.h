@@ -39,6 +39,11 @@ public:
     virtual void SetMuted(AudioPlayer player, bool muted) = 0;
     virtual bool IsMuted(AudioPlayer player) const = 0;
 
+    // While the app is in the background (minimised or hidden) nothing is heard and the device
+    // is let go, so no sound thread wakes; back, the tune starts again. Effects asked for
+    // meanwhile are dropped.
+    virtual void SetPaused(bool paused) = 0;
+    virtual bool IsPaused() const = 0;
     // Where the sound goes: an SDL driver name ("pulseaudio", "alsa", "dummy", "disk") or
     // "silent".
     virtual std::string DriverName() const = 0;
@@ -67,6 +72,8 @@ public:
     void SetMuted(AudioPlayer player, bool muted) override;
     bool IsMuted(AudioPlayer player) const override;
     std::string DriverName() const override { return "silent"; }
+    void SetPaused(bool p) override { paused = p; }
+    bool IsPaused() const override { return paused; }
 
     // How many samples a loaded sound has (0 when absent).
     std::size_t SampleCount(const std::string& name) const;
@@ -83,6 +90,7 @@ private:
     std::string music;
     bool musicMuted = false;
     bool effectsMuted = false;
+    bool paused = false;
 };
 
 } // namespace platform

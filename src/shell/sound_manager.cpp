@@ -62,6 +62,11 @@ void SoundManager::OnDestroy() {
         audio->StopMusic();
 }
 
+void SoundManager::OnApplicationPause(bool paused) {
+    if (platform::Audio* audio = Device())
+        audio->SetPaused(paused);
+}
+
 void SoundManager::ApplySettings() {
     if (!soundSetting)
         soundSetting = &DataManager::Instance()->database.soundSetting;

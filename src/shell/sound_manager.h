@@ -37,6 +37,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // In the background the game is silent and lets go of the sound device.
+    void OnApplicationPause(bool paused) override;
 
 private:
     void ApplySettings();

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -62,6 +63,29 @@ TEST_F(SdlAudioTest, MusicLoopsOnItsOwnChannelAndMutingKeepsItGoing) {
     audio->StopMusic();
     EXPECT_FALSE(Mix_Playing(0));
     EXPECT_EQ(audio->CurrentMusic(), "");
+}
+
+TEST_F(SdlAudioTest, InTheBackgroundTheDeviceIsLetGoAndBackTheTuneAndItsSettingsReturn) {
+    ASSERT_TRUE(audio->PlayMusic(SoundBank::kMusic, 0.35f));
+    audio->SetMuted(platform::AudioPlayer::Effects, true);
+    audio->SetPaused(true);
+    EXPECT_TRUE(audio->IsPaused());
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 0); // no device open
+    EXPECT_TRUE(audio->PlayOnce("Cash", 1.0f));                  // a known sound, dropped
+    const std::vector<std::int16_t> beep(800, 1000);
+    ASSERT_TRUE(audio->LoadSound("Beep", beep, 8000)); // made when the device is back
+
+    audio->SetPaused(false);
+    EXPECT_FALSE(audio->IsPaused());
+    EXPECT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    EXPECT_EQ(audio->CurrentMusic(), SoundBank::kMusic);
+    EXPECT_TRUE(Mix_Playing(0));
+    EXPECT_EQ(Mix_Volume(0, -1), 45);
+    EXPECT_EQ(EffectVolumes(), (std::vector<int>{})); // what was asked for meanwhile is gone
+    ASSERT_TRUE(audio->PlayOnce("Beep", 1.0f));
+    EXPECT_EQ(EffectVolumes(), (std::vector<int>{0})); // still muted, and playing
 }
 
 TEST_F(SdlAudioTest, UnknownSoundsAndBadSamplesAreRefused) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/audio.h"
@@ -57,12 +58,13 @@ class SdlAudio final : public Audio {
 public:
     SdlAudio() { Open(); }
     ~SdlAudio() override {
-        if (open) {
+        if (open)
             Mix_HaltChannel(-1);
-            for (auto& [name, chunk] : chunks)
+        for (auto& [name, chunk] : chunks)
+            if (chunk)
                 Mix_FreeChunk(chunk);
+        if (open)
             Mix_CloseAudio();
-        }
         chunks.clear();
         if (ownsSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -71,11 +73,22 @@ public:
     bool LoadSound(const std::string& name, std::span<const std::int16_t> samples, int sampleRate) override {
         if (name.empty() || samples.empty() || sampleRate <= 0 || sampleRate > 384000)
             return false;
+        if (!open && suspended) {
+            // Made into the device's sound when it is back.
+            if (auto it = chunks.find(name); it != chunks.end())
+                Release(std::exchange(it->second, nullptr));
+            chunks[name] = nullptr;
+            waiting[name] = MonoWav(samples, sampleRate);
+            return true;
+        }
         if (!open) {
             chunks[name] = nullptr; // remembered, never heard
             return true;
         }
-        std::vector<std::uint8_t> wav = MonoWav(samples, sampleRate);
+        return Load(name, MonoWav(samples, sampleRate));
+    }
+
+    bool Load(const std::string& name, const std::vector<std::uint8_t>& wav) {
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) {
@@ -151,6 +164,36 @@ public:
 
     std::string DriverName() const override { return driver; }
 
+    void SetPaused(bool paused) override {
+        if (paused == suspended || driver == "silent")
+            return;
+        suspended = paused;
+        if (paused) {
+            if (!open)
+                return;
+            Mix_HaltChannel(-1);
+            Mix_CloseAudio(); // the device and its thread go
+            open = false;
+            return;
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            LogLine(LogLevel::Warning, std::string("Audio: the device did not come back (") + SDL_GetError() +
+                                           "); the game stays silent");
+            return;
+        }
+        open = true;
+        for (auto& [name, wav] : std::exchange(waiting, {}))
+            Load(name, wav);
+        channels = Mix_AllocateChannels(channels);
+        Mix_ReserveChannels(1);
+        for (int ch = kMusicChannel + 1; ch < channels; ++ch)
+            Mix_Volume(ch, effectsMuted ? 0 : MIX_MAX_VOLUME);
+        if (!music.empty())
+            PlayMusic(std::string(music), musicVolume);
+    }
+
+    bool IsPaused() const override { return suspended; }
+
 private:
     bool OpenMixer() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -209,10 +252,12 @@ private:
     }
 
     bool open = false;
+    bool suspended = false; // let go of while the app is in the background
     bool ownsSubsystem = false;
     std::string driver;
     int channels = 0;
     std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, std::vector<std::uint8_t>> waiting; // loaded while let go of
     std::vector<float> channelVolume;
     std::string music;
     float musicVolume = 1.0f;
