@@ -342,8 +342,16 @@ Pose Walk(int frame, bool loaded) {
 
 Pose Stand(int frame) {
     Pose p;
-    p.bob = frame == 1 ? -1.0f : 0;
+    p.bob = frame % 2 == 1 ? -1.0f : 0;
     p.blink = frame == 1;
+    // Frames 2 and 3 (a worker's and a customer's idle): the arms swing a little as they breathe.
+    if (frame == 2) {
+        p.armFront += 5;
+        p.armBack += 5;
+    } else if (frame == 3) {
+        p.armFront -= 4;
+        p.armBack -= 4;
+    }
     return p;
 }
 
@@ -495,7 +503,29 @@ Look ManagerLook(std::string_view skin) {
 }
 
 std::vector<FigureClip> WorkerClips() {
-    return {{"Idle_01", 2, 1.5f}, {"Idle_02", 4, 8}, {"Run_01", 4, 8}, {"Run_02", 4, 8}};
+    return {{"Idle_01", 4, 2}, {"Idle_02", 4, 8}, {"Run_01", 4, 8}, {"Run_02", 4, 8}};
+}
+
+// The restaurant's guests: everyday clothes in three colours.
+Look CustomerLook(std::string_view skin) {
+    Look k;
+    k.buttons = false;
+    Color top = Rgb(0xE8734A);
+    k.hair = Rgb(0x2B1D14);
+    if (skin == "Customer02") {
+        top = Rgb(0x4FB286);
+        k.hair = Rgb(0xC98B3C);
+        k.legs = Rgb(0x5A4A3A);
+    } else if (skin == "Customer03") {
+        top = Rgb(0xB5577F);
+        k.hair = Rgb(0x1E1A18);
+        k.scarf = true;
+        k.scarfColor = Rgb(0xF2C14E);
+    }
+    k.top = top;
+    k.topShade = Darker(top, 0.8f);
+    k.sleeve = top;
+    return k;
 }
 
 } // namespace
@@ -526,6 +556,14 @@ void FigureArt::Register() {
          "Idle_01"},
         [](SpriteCanvas& c, std::string_view, const FigureClip& clip, int frame, bool left) {
             DrawPerson(c, left, ChefLook(), ChefPose(clip.name, frame));
+        });
+    platform::RegisterFigureModel(
+        {"customer",
+         {"Customer01", "Customer02", "Customer03"},
+         {{"Idle_01", 4, 2}, {"Run_01", 4, 8}},
+         "Idle_01"},
+        [](SpriteCanvas& c, std::string_view skin, const FigureClip& clip, int frame, bool left) {
+            DrawPerson(c, left, CustomerLook(skin), WaiterPose(clip.name, frame));
         });
     platform::RegisterFigureModel(
         {"manager",

@@ -3,9 +3,11 @@
 #include "economy/elevator_controller.h"
 #include "economy/game_manager.h"
 #include "economy/game_process.h"
+#include "economy/hall_life.h"
 #include "economy/jump_cash.h"
 #include "economy/kitchen_controller.h"
 #include "economy/scene_units.h"
+#include "economy/sparkle.h"
 #include "economy/tutorial.h"
 #include "economy/tutorial_guide.h"
 #include "economy/waiter_controller.h"
@@ -74,6 +76,10 @@ void RestaurantController::SetCash(double cash) {
     gameManager->SetCash(paid);
     if (cash <= 0)
         return;
+    // The hall answers a delivery: a burst at the counter and one more guest coming in.
+    Sparkle::Play(deliveryFX);
+    if (hall)
+        hall->Welcome();
     // With reduced motion the cash figure takes the delivery without an amount rising over it.
     if (jumpCashPosition && !ReducedMotionSetting::Active()) {
         platform::GameObject* jump =

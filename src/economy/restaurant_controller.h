@@ -21,6 +21,8 @@ class GameManager;
 class ManagerController;
 class WaiterController;
 
+class HallLife;
+
 class RestaurantController : public platform::Behaviour {
 public:
     // Scene parts, set up with the scene.
@@ -39,6 +41,8 @@ public:
     ElevatorController* elevatorController = nullptr;
     platform::GameObject* tutorial_4 = nullptr;
     platform::GameObject* managerHand = nullptr; // asks for a manager after the elevator has one
+    HallLife* hall = nullptr;                    // the guests a delivery lets in
+    platform::GameObject* deliveryFX = nullptr;  // the burst at the counter on a delivery
     platform::GameObject* limitHand = nullptr;   // at the level button, when it limits the away pay
 
     RestaurantData* restaurantData = nullptr;

@@ -2,8 +2,10 @@
 #include "economy/building_layout.h"
 #include "economy/building_view.h"
 #include "economy/game_manager.h"
+#include "economy/hall_life.h"
 #include "economy/jump_cash.h"
 #include "economy/restaurant_controller.h"
+#include "economy/sparkle.h"
 #include "economy/tutorial.h"
 #include "economy/view_kit.h"
 #include "economy/waiter_controller.h"
@@ -58,6 +60,8 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
 
     r->gatheringPoint = ViewKit::Point(*root, "GatheringPoint", 442, kRestaurantFloor);
     r->exploitedPoint = ViewKit::Point(*root, "ExploitedPoint", 216, kRestaurantFloor);
+    // The guests, behind the waiters.
+    r->hall = BuildHallCustomers(*root);
     r->restaurantGroup = ViewKit::Box(*root, "Waiters", 0, 0, 540, BuildingLayout::restaurantHeight);
     r->waiterPrefab = MakeWaiterPrefab();
     r->jumpCashPrefab = JumpCash::MakePrefab();
@@ -73,6 +77,7 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
     r->levelUp = {level.arrow};
     // Paid amounts rise from the counter, over everything else in the restaurant.
     r->jumpCashPosition = ViewKit::Point(*root, "JumpCash", 462, 232);
+    r->deliveryFX = Sparkle::Make(*root, "DeliveryFX", 440, 262);
     // One marker for the step that asks for the first delivery; the elevator shows it, the
     // restaurant hides it.
     r->tutorial_4 = Tutorial::MakeMarker(*root, "Tutorial4", {414, 262}, 90); // at the waiters

@@ -9,6 +9,7 @@
 #include "economy/kitchen_controller.h"
 #include "economy/restaurant_controller.h"
 #include "economy/scene_units.h"
+#include "economy/sparkle.h"
 #include "foundation/game_utilities.h"
 #include "foundation/round_half_even.h"
 #include "managers/boost_controller.h"
@@ -178,6 +179,9 @@ void UpgradePopup::Upgrade() {
     gm->SetDiamond(gp->GetDiamondBonus(level + n, level, location));
     AddLevels(n);
     RefreshStation();
+    // The level button bursts; seen once this screen closes (the building holds still under it).
+    if (platform::Text* label = StationLevelText(); label && label->gameObject().Parent())
+        Sparkle::Play(label->gameObject().Parent()->Find("LevelFX"));
     gm->SetCash(-price);
     gm->IdleCashCompute();
     SoundManager::Instance()->Play("Upgrade");
@@ -298,4 +302,16 @@ std::vector<double> RestaurantPopup::Values(int level) const {
 
 void RestaurantPopup::RefreshStation() {
     restaurantController->Upgrade();
+}
+
+platform::Text* KitchenPopup::StationLevelText() const {
+    return kitchenController ? kitchenController->levelText : nullptr;
+}
+
+platform::Text* ElevatorPopup::StationLevelText() const {
+    return elevatorController ? elevatorController->levelText : nullptr;
+}
+
+platform::Text* RestaurantPopup::StationLevelText() const {
+    return restaurantController ? restaurantController->levelText : nullptr;
 }

@@ -77,6 +77,8 @@ protected:
     virtual std::vector<double> CurrentValues() const { return Values(Level()); }
     // The station takes its new level (new numbers, maybe more workers).
     virtual void RefreshStation() = 0;
+    // The station's level label on its level button (where a level-up bursts), or null.
+    virtual platform::Text* StationLevelText() const = 0;
 
 private:
     int StepLevels(double cash) const;
@@ -100,6 +102,7 @@ protected:
     int Reduce() const override;
     std::vector<double> Values(int level) const override;
     void RefreshStation() override;
+    platform::Text* StationLevelText() const override;
 };
 
 class ElevatorPopup : public UpgradePopup {
@@ -119,6 +122,7 @@ protected:
     // The cabin's own properties: its travel distance, not the preview's estimate of it.
     std::vector<double> CurrentValues() const override;
     void RefreshStation() override;
+    platform::Text* StationLevelText() const override;
 };
 
 class RestaurantPopup : public UpgradePopup {
@@ -136,6 +140,7 @@ protected:
     int Reduce() const override;
     std::vector<double> Values(int level) const override;
     void RefreshStation() override;
+    platform::Text* StationLevelText() const override;
 };
 
 // Builds the three screens under the canvas and points the stations' level buttons at them:

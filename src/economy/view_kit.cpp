@@ -1,5 +1,6 @@
 #include "economy/view_kit.h"
 
+#include "economy/sparkle.h"
 #include "economy/tutorial.h"
 #include "managers/manager_controller.h"
 #include "platform/animator.h"
@@ -88,6 +89,8 @@ ViewKit::LevelButton ViewKit::MakeLevelButton(GameObject& parent, float x, float
     animator->MakeDecorative();
     arrow->SetActive(false);
     b.arrow = arrow;
+    // The burst a level-up shows on the button.
+    Sparkle::Make(*o, "LevelFX", w / 2, h / 2);
     return b;
 }
 
