@@ -227,7 +227,11 @@ void BM_PayCentreBesideAPlainServer(benchmark::State& state) {
     plain.Get("/api/v1/client/orders/query", [&plainBody](const httplib::Request&, httplib::Response& res) {
         res.set_content(plainBody, "application/json");
     });
-    plain.set_tcp_nodelay(true); // as the sandbox's listener; without it each answer waits ~40 ms
+    // Set up as the sandbox's listener is: no Nagle delay (without it each answer waits ~40 ms),
+    // connections kept for as long as the caller likes, 32 workers.
+    plain.set_tcp_nodelay(true);
+    plain.set_keep_alive_max_count(1000000);
+    plain.new_task_queue = [] { return new httplib::ThreadPool(32); };
     const int plainPort = plain.bind_to_any_port("127.0.0.1");
     std::thread plainThread([&plain] { plain.listen_after_bind(); });
     while (!plain.is_running())

@@ -54,13 +54,15 @@ struct Job {
     std::uint64_t connection;
     ParsedHttpRequest request;
     std::string peer;
+    int fd = -1; // the connection's socket, which the worker may write the answer to: -1 when not
 };
 
+// An answer, serialised, and how much of it the worker already wrote.
 struct Done {
     std::uint64_t connection;
-    HttpAnswer response;
-    bool head;
-    bool keepAlive;
+    std::string bytes;
+    std::size_t sent = 0;
+    bool keepAlive = false;
 };
 
 } // namespace
@@ -189,10 +191,26 @@ struct HttpListener::Impl {
             } catch (...) {
                 response = refuser(500, "internal error", job.request);
             }
+            Done d{job.connection, {}, 0, job.request.keepAlive && !stopping};
+            d.bytes = Serialize(response, job.request.method == "HEAD", d.keepAlive);
+            // Written here at once, without waiting, when the socket takes it: the answer then
+            // leaves without a turn of the listening thread. While a request is answered its
+            // connection is neither read, written nor closed by that thread, so the socket is this
+            // worker's until the answer is handed back; what does not fit, the listening thread
+            // writes.
+            while (job.fd >= 0 && d.sent < d.bytes.size()) {
+                const ssize_t n = send(job.fd, d.bytes.data() + d.sent, d.bytes.size() - d.sent,
+                                       MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    d.sent += static_cast<std::size_t>(n);
+                else if (n < 0 && errno == EINTR)
+                    continue;
+                else
+                    break;
+            }
             {
                 std::lock_guard lock(doneMutex);
-                done.push_back({job.connection, std::move(response), job.request.method == "HEAD",
-                                job.request.keepAlive});
+                done.push_back(std::move(d));
             }
             Wake();
         }
@@ -305,7 +323,9 @@ struct HttpListener::Impl {
         }
         case HttpRequestParser::State::Complete: {
             c.mode = Mode::Busy;
-            Job job{it->first, c.parser.TakeRequest(), c.peer};
+            // Nothing of its own left to write (a "100 Continue"): then the worker may write the
+            // answer itself.
+            Job job{it->first, c.parser.TakeRequest(), c.peer, c.out.empty() ? c.fd : -1};
             Account(c);
             {
                 std::lock_guard lock(jobMutex);
@@ -442,8 +462,19 @@ struct HttpListener::Impl {
         }
         for (auto& d : ready) {
             auto it = connections.find(d.connection);
-            if (it != connections.end())
-                Answer(it, d.response, d.head, d.keepAlive);
+            if (it == connections.end())
+                continue;
+            Connection& c = it->second;
+            c.mode = Mode::Writing;
+            c.closeAfterWrite = !d.keepAlive || stopping;
+            if (c.out.empty()) {
+                c.out = std::move(d.bytes);
+                c.outPos = d.sent;
+            } else {
+                c.out += d.bytes; // the worker wrote none of it
+            }
+            c.writeStart = Clock::now();
+            Flush(it);
         }
     }
 
@@ -504,6 +535,10 @@ struct HttpListener::Impl {
                 Accept();
             Expire(Clock::now());
         }
+    }
+
+    // After the loop and the workers have ended: no worker writes to a socket any more.
+    void CloseAll() {
         while (!connections.empty())
             Close(connections.begin());
     }
@@ -578,6 +613,7 @@ void HttpListener::Stop() {
     for (auto& w : impl->workers)
         if (w.joinable())
             w.join();
+    impl->CloseAll();
 }
 
 std::size_t HttpListener::OpenConnections() const {
