@@ -171,9 +171,11 @@ int main(int argc, char** argv) {
     const std::string saveKey = configuration->general.dataName;
     SessionPlan plan;
     std::string warning;
-    if (!PlanSession(*cl, commands, contentDir, prefs->GetString(saveKey), platform::RealClock().UnixTime(),
-                     plan, error, warning))
+    if (!PlanSession(*cl, commands, contentDir, *prefs, saveKey, platform::RealClock().UnixTime(), plan,
+                     error, warning))
         return Fail(error);
+    if (plan.replaying && !ApplyRecordedSettings(plan.header, *prefs))
+        return Fail("cannot set the recording's device settings in the data folder's store");
     if (!warning.empty())
         std::fprintf(stderr, "kitchen-tower: %s\n", warning.c_str());
     ApplyTimeZone(plan.timeZone);

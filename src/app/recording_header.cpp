@@ -37,7 +37,10 @@ std::vector<std::string> HeaderLines(const RecordingHeader& h) {
         "recorded start-time " + h.startTime,
         "recorded seed " + std::to_string(h.seed),
         "recorded save " + h.save,
+        "recorded ledger " + h.ledger,
     };
+    for (const auto& [key, value] : h.settings)
+        lines.push_back("recorded setting " + key + " " + value);
     if (h.cardsCounted)
         lines.push_back("recorded cards counted");
     return lines;
@@ -59,11 +62,26 @@ bool CheckHeaderLine(const std::string& key, const std::string& value, std::stri
     } else if (key == "save") {
         if (value != "new" && !IsDigest(value))
             why = "recorded save needs new or a digest sha256:<64 hex digits>, not \"" + value + "\"";
+    } else if (key == "ledger") {
+        if (value != "new" && !IsDigest(value))
+            why = "recorded ledger needs new or a digest sha256:<64 hex digits>, not \"" + value + "\"";
+    } else if (key == "setting") {
+        const std::size_t sp = value.find(' ');
+        const std::string name = value.substr(0, sp), v = sp == std::string::npos ? "" : value.substr(sp + 1);
+        bool known = false;
+        for (const char* k : kSettingKeys)
+            known = known || name == k;
+        char* end = nullptr;
+        std::strtoll(v.c_str(), &end, 10);
+        if (!known || (v != "none" && (v.empty() || *end != '\0')))
+            why = "recorded setting needs one of the game's settings and a number (or none), not \"" + value +
+                  "\"";
     } else if (key == "cards") {
         if (value != "counted")
             why = "recorded cards can only be counted";
     } else {
-        why = "recorded knows version, content, start-time, seed, save and cards, not \"" + key + "\"";
+        why = "recorded knows version, content, start-time, seed, save, ledger, setting and cards, not \"" +
+              key + "\"";
     }
     return why.empty();
 }
@@ -85,6 +103,10 @@ std::optional<RecordingHeader> HeaderOf(const std::vector<ScriptCommand>& comman
             h.seed = static_cast<std::uint32_t>(std::strtoull(c.text.c_str(), nullptr, 10));
         else if (c.path == "save")
             h.save = c.text;
+        else if (c.path == "ledger")
+            h.ledger = c.text;
+        else if (c.path == "setting")
+            h.settings.emplace_back(c.text.substr(0, c.text.find(' ')), c.text.substr(c.text.find(' ') + 1));
         else if (c.path == "cards")
             h.cardsCounted = true;
     }

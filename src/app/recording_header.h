@@ -6,6 +6,8 @@
 //   recorded start-time 2027-01-03 20:10:00 +0000   the wall clock at the game scene's first frame
 //   recorded seed 123456789                      the random generator's seed
 //   recorded save new | sha256:…                 the save the session started from
+//   recorded ledger new | sha256:…               the purchases in flight it started with
+//   recorded setting KEY VALUE | none            a device setting the game plays by (reduced motion…)
 //   recorded cards counted                       card fields hold counts only: replay with --fill-card
 #include <cstdint>
 #include <optional>
@@ -19,9 +21,18 @@ struct RecordingHeader {
     std::string content;   // "sha256:<hex>"
     std::string startTime; // "YYYY-MM-DD HH:MM:SS +HHMM"
     std::uint32_t seed = 0;
-    std::string save;          // "new" or "sha256:<hex>"
+    std::string save;           // "new" or "sha256:<hex>"
+    std::string ledger = "new"; // the purchase ledger's digest, "new" when there is none
+    // The device's settings (kept in the store beside the save, not in it), in the order of
+    // kSettingKeys; "none" for one never set.
+    std::vector<std::pair<std::string, std::string>> settings;
     bool cardsCounted = false; // some card field was typed: the replay needs --fill-card
 };
+
+// The preference keys a replay sets as the recording found them: the player's display and motion
+// choices, and the counters adverts and the first session keep.
+inline constexpr const char* kSettingKeys[] = {"FrameRate",     "NumberDisplay", "LargeText",
+                                               "ReducedMotion", "AdsCounter",    "first_session"};
 
 // The header's lines, each "recorded KEY VALUE".
 std::vector<std::string> HeaderLines(const RecordingHeader& header);

@@ -5,14 +5,33 @@
 #include <ctime>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.h"
 #include "app/script_runner.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
+#include "platform/prefs.h"
+#include "purchase/purchase_ledger.h"
+
+namespace {
+
+// Only orders in flight change what a run does (they are settled at the start); a ledger of
+// settled orders alone counts as none.
+std::string LedgerDigest(const std::optional<std::string>& text) {
+    if (!text)
+        return "new";
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("orders") && j["orders"].is_array() && j["orders"].empty())
+        return "new";
+    return SaveDigest(text);
+}
+
+} // namespace
 
 bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& commands,
-                 const std::string& contentDir, const std::optional<std::string>& storedSave, double now,
-                 SessionPlan& plan, std::string& error, std::string& warning) {
+                 const std::string& contentDir, const platform::Prefs& store, const std::string& saveKey,
+                 double now, SessionPlan& plan, std::string& error, std::string& warning) {
     plan = SessionPlan{};
     plan.recording = !cl.recordFile.empty();
     const std::optional<RecordingHeader> recorded = HeaderOf(commands);
@@ -28,7 +47,8 @@ bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& comman
         error = why;
         return false;
     }
-    const std::string save = SaveDigest(storedSave);
+    const std::string save = SaveDigest(store.GetString(saveKey));
+    const std::string ledger = LedgerDigest(store.GetString(PurchaseLedger::kPrefsKey));
     if (plan.replaying) {
         const RecordingHeader& h = *recorded;
         const std::string replay = "the replay of " + cl.scriptFile + " cannot be exact: ";
@@ -49,6 +69,10 @@ bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& comman
                 replay + (h.save == "new" ? "it began a new game, and the data folder holds a save"
                           : save == "new" ? "it began from a save, and the data folder holds none"
                                           : "it began from another save than the one the data folder holds");
+            return false;
+        }
+        if (h.ledger != ledger) {
+            error = replay + "it began with other purchases in flight than the data folder holds";
             return false;
         }
         if (cl.startTime) {
@@ -87,10 +111,26 @@ bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& comman
     plan.header.version = platform::kAppVersion;
     plan.header.content = content;
     plan.header.save = save;
+    plan.header.ledger = ledger;
+    if (!plan.replaying)
+        for (const char* key : kSettingKeys) {
+            const std::optional<std::int64_t> v = store.GetInt(key);
+            plan.header.settings.emplace_back(key, v ? std::to_string(*v) : "none");
+        }
     plan.header.cardsCounted = false;
     plan.startTime = platform::ParseDateTime(plan.header.startTime);
     plan.seed = plan.header.seed;
     plan.timeZone = FixedTimeZone(plan.header.startTime);
+    return true;
+}
+
+bool ApplyRecordedSettings(const RecordingHeader& header, platform::Prefs& store) {
+    for (const auto& [key, value] : header.settings) {
+        const bool done = value == "none" ? (!store.HasKey(key) || store.DeleteKey(key))
+                                          : store.SetInt(key, std::strtoll(value.c_str(), nullptr, 10));
+        if (!done)
+            return false;
+    }
     return true;
 }
 

@@ -10,6 +10,9 @@
 
 struct CommandLine;
 struct ScriptCommand;
+namespace platform {
+class Prefs;
+}
 
 struct SessionPlan {
     bool recording = false;
@@ -20,12 +23,17 @@ struct SessionPlan {
     RecordingHeader header; // what a recording writes at its head
 };
 
-// The plan for this run. storedSave is the save the data folder holds now. False with the reason
-// when a replay cannot be exact (other content, another starting save, a card it lacks);
-// warning tells what may differ without stopping it (another version of the game).
+// The plan for this run, from the store of the data folder as it is now (the save under saveKey,
+// the purchase ledger, the device settings). False with the reason when a replay cannot be exact
+// (other content, another starting save or ledger, a card it lacks); warning tells what may differ
+// without stopping it (another version of the game, a checkout page).
 bool PlanSession(const CommandLine& cl, const std::vector<ScriptCommand>& commands,
-                 const std::string& contentDir, const std::optional<std::string>& storedSave, double now,
-                 SessionPlan& plan, std::string& error, std::string& warning);
+                 const std::string& contentDir, const platform::Prefs& store, const std::string& saveKey,
+                 double now, SessionPlan& plan, std::string& error, std::string& warning);
+
+// A replay puts the device settings back as the recording found them; false when the store
+// refused a write.
+bool ApplyRecordedSettings(const RecordingHeader& header, platform::Prefs& store);
 
 // Sets the process's time zone (TZ) so local stamps read the same on every machine.
 void ApplyTimeZone(const std::string& timeZone);

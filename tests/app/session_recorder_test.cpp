@@ -20,6 +20,7 @@
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 
 using namespace platform;
@@ -259,7 +260,8 @@ TEST(SessionPlan, AReplayWarnsOfWhatMayLeaveTheRecordedFrames) {
         CommandLine cl;
         cl.scriptFile = "rec";
         SessionPlan plan;
-        ASSERT_TRUE(PlanSession(cl, commands, content.string(), std::nullopt, 0, plan, error, warning))
+        const std::unique_ptr<Prefs> store = MakeMemoryPrefs();
+        ASSERT_TRUE(PlanSession(cl, commands, content.string(), *store, "save", 0, plan, error, warning))
             << error;
         EXPECT_TRUE(plan.replaying);
         EXPECT_EQ(plan.seed, 7u);

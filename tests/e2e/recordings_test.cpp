@@ -191,4 +191,36 @@ TEST_F(RecordingRefusals, AFolderHoldingAnotherSaveIsRefused) {
         << run.output;
 }
 
+TEST_F(RecordingRefusals, TheDeviceSettingsTheSessionRanWithGoWithIt) {
+    // The player switched reduced motion on in an earlier run; the settings live beside the save.
+    const fs::path played = dir / "settled";
+    fs::create_directories(played);
+    std::ofstream(dir / "settle.txt") << "wait 1\ntap UI/TopBar/Settings\nwait 0.5\n"
+                                         "tap UI/SettingPopup/Popup/Panel/ReducedMotion\n"
+                                         "tap UI/SettingPopup/Popup/Panel/Close\nquit\n";
+    ASSERT_EQ(
+        e2e::RunGame("--headless --data-dir " + Quoted(played) + " --script " + Quoted(dir / "settle.txt"))
+            .exitCode,
+        0);
+    ASSERT_EQ(e2e::RunGame("--data-dir " + Quoted(played) + " --export-save " + Quoted(dir / "start.json"))
+                  .exitCode,
+              0);
+    const GameRun record = e2e::RunGame("--headless --data-dir " + Quoted(played) + " --script " +
+                                        Quoted(dir / "play.txt") + " --record " + Quoted(dir / "moved.rec"));
+    ASSERT_EQ(record.exitCode, 0) << record.output;
+    const std::string moved = ReadText(dir / "moved.rec");
+    EXPECT_NE(moved.find("\nrecorded setting ReducedMotion 1\n"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("\nrecorded setting LargeText none\n"), std::string::npos) << moved;
+
+    const fs::path replay = dir / "moved";
+    fs::create_directories(replay);
+    ASSERT_EQ(e2e::RunGame("--data-dir " + Quoted(replay) + " --import-save " + Quoted(dir / "start.json"))
+                  .exitCode,
+              0);
+    const GameRun run =
+        e2e::RunGame("--headless --data-dir " + Quoted(replay) + " --script " + Quoted(dir / "moved.rec"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(e2e::ReadStoredSave(replay, "ReducedMotion"), "1");
+}
+
 } // namespace
