@@ -95,8 +95,8 @@ bool ParseScript(const std::string& source, const std::string& name, std::vector
             cmd.match = open.back();
             out[open.back()].match = out.size();
             open.pop_back();
-        } else if (cmd.verb == "tap" || cmd.verb == "where" || cmd.verb == "locate" || cmd.verb == "print" ||
-                   cmd.verb == "shot" || cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
+        } else if (cmd.verb == "tap" || cmd.verb == "locate" || cmd.verb == "print" || cmd.verb == "shot" ||
+                   cmd.verb == "expect-visible" || cmd.verb == "expect-hidden") {
             if (rest.empty())
                 return fail(cmd.verb + " needs a " + (cmd.verb == "shot" ? "file" : "scene path"));
             cmd.path = rest;
@@ -199,12 +199,6 @@ bool RunScriptCommand(const ScriptCommand& cmd, platform::Engine& engine, Script
     if (cmd.verb == "tap") {
         if (!TapButtonAsPlayer(engine, cmd.path, &why))
             return fail(why);
-    } else if (cmd.verb == "where") {
-        Vec2 at;
-        if (!TapPointAsPlayer(engine, cmd.path, at, &why))
-            return fail(why);
-        std::printf("%s %.0f %.0f\n", cmd.path.c_str(), std::floor(at.x), std::floor(at.y));
-        std::fflush(stdout);
     } else if (cmd.verb == "scroll") {
         if (!ScrollViewAtPath(engine, cmd.path, static_cast<float>(cmd.pixels), &why))
             return fail(why);

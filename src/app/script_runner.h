@@ -2,7 +2,6 @@
 // Drives the game from a script as a player would, one command a line:
 //   tap PATH        click the button at PATH where a player would: at the centre of the part
 //                   of it that shows, which must show that button on top
-//   where PATH      write "PATH X Y": the screen pixel a tap on the button at PATH lands on
 //   scroll PATH DY  scroll the scroll view at PATH by DY pixels (positive: further down)
 //   type PATH TEXT  type TEXT into the input field at PATH
 //   wait S          run S seconds of frames

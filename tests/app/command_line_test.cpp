@@ -157,7 +157,6 @@ TEST(Script, RefusesABadLineNamingIt) {
          "s:1: expect-save: the save after the digest"},
         {"fill-card UI/Card\n", "s:1: fill-card needs a scene path and the number"},
         {"fill-card UI/Card many\n", "s:1: fill-card needs a scene path and the number"},
-        {"where\n", "s:1: where needs a scene path"},
         {"answer 0 {}\n", "s:1: answer needs the number of the request it answers"},
         {"answer x {}\n", "s:1: answer needs the number of the request it answers"},
         {"answer 1 {\"state\":3}\n", "s:1: answer needs a recorded answer"},

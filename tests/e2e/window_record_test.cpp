@@ -109,18 +109,19 @@ protected:
 
     // Where a finger lands on each button, in game pixels, after the script's lines so far.
     std::map<std::string, std::pair<int, int>> TapPoints(const std::string& script) {
-        std::ofstream(dir / "where.txt") << script;
-        fs::create_directories(dir / "where");
+        std::ofstream(dir / "locate.txt") << script;
+        fs::create_directories(dir / "locate");
         const GameRun run =
-            e2e::RunCommand(std::string(KT_GAME_BINARY) + " --headless --data-dir " + Quoted(dir / "where") +
-                            " --script " + Quoted(dir / "where.txt") + " 2>/dev/null");
+            e2e::RunCommand(std::string(KT_GAME_BINARY) + " --headless --data-dir " + Quoted(dir / "locate") +
+                            " --script " + Quoted(dir / "locate.txt") + " 2>/dev/null");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::map<std::string, std::pair<int, int>> points;
         std::istringstream lines(run.output);
-        std::string path;
+        std::string word, path;
         int x = 0, y = 0;
-        while (lines >> path >> x >> y)
-            points[path] = {x, y};
+        while (lines >> word >> path >> x >> y)
+            if (word == "locate")
+                points[path] = {x, y};
         return points;
     }
 
@@ -151,11 +152,11 @@ protected:
 
 TEST_F(WindowRecording, APlayedSessionReplaysHeadlessToTheSameSave) {
     const std::string content = "UI/Building/Viewport/Content/";
-    auto points =
-        TapPoints("wait 1\nwhere " + content + "Barrier/Enable/UnlockCash\ntap " + content +
-                  "Barrier/Enable/UnlockCash\nwait 0.5\nwhere " + content + "Kitchen_0/Tap\nwhere " +
-                  content + "Elevator/Tap\nwhere " + content + "Restaurant/Tap\nwhere UI/TopBar/Settings\n" +
-                  "tap UI/TopBar/Settings\nwait 0.5\nwhere UI/SettingPopup/Popup/Panel/Close\n");
+    auto points = TapPoints("wait 1\nlocate " + content + "Barrier/Enable/UnlockCash\ntap " + content +
+                            "Barrier/Enable/UnlockCash\nwait 0.5\nlocate " + content +
+                            "Kitchen_0/Tap\nlocate " + content + "Elevator/Tap\nlocate " + content +
+                            "Restaurant/Tap\nlocate UI/TopBar/Settings\n" +
+                            "tap UI/TopBar/Settings\nwait 0.5\nlocate UI/SettingPopup/Popup/Panel/Close\n");
     ASSERT_EQ(points.size(), 6u);
 
     fs::create_directories(dir / "window");
