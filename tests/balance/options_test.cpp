@@ -27,9 +27,28 @@ TEST(BalanceOptions, DefaultsPlayAnHourActiveWithoutAdverts) {
 
 TEST(BalanceOptions, ReadsEveryOption) {
     std::string error;
-    const auto o = ParseBalanceOptions({"--strategy", "idle", "--ads", "--hours", "2.5", "--content", "c",
-                                        "--out", "o", "--seed", "7", "--sample", "30", "--play-minutes", "4",
-                                        "--away-minutes", "0", "--no-progress"},
+    const auto o = ParseBalanceOptions({"--strategy",
+                                        "idle",
+                                        "--ads",
+                                        "--hours",
+                                        "2.5",
+                                        "--content",
+                                        "c",
+                                        "--out",
+                                        "o",
+                                        "--seed",
+                                        "7",
+                                        "--sample",
+                                        "30",
+                                        "--play-minutes",
+                                        "4",
+                                        "--away-minutes",
+                                        "0",
+                                        "--no-progress",
+                                        "--script-out",
+                                        "s.txt",
+                                        "--script-minutes",
+                                        "10"},
                                        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->strategy, BalanceStrategy::Idle);
@@ -42,6 +61,8 @@ TEST(BalanceOptions, ReadsEveryOption) {
     EXPECT_EQ(o->playMinutes, 4);
     EXPECT_EQ(o->awayMinutes, 0);
     EXPECT_FALSE(o->progress);
+    EXPECT_EQ(o->scriptOut, "s.txt");
+    EXPECT_EQ(o->scriptMinutes, 10);
     EXPECT_EQ(RunName(*o), "idle-ads");
 }
 
@@ -73,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadOptions,
     ::testing::ValuesIn(std::vector<BadCase>{
         {"Unknown", {"--fast"}, "unknown option \"--fast\""},
+        {"ScriptMinutesOutOfRange",
+         {"--script-minutes", "0"},
+         "--script-minutes needs a number of minutes from 1 to 240, not \"0\""},
         {"StrategyNotKnown", {"--strategy", "lazy"}, "--strategy is active, greedy or idle, not \"lazy\""},
         {"StrategyMissing", {"--strategy"}, "--strategy needs a value"},
         {"ValueIsAnOption", {"--out", "--ads"}, "--out needs a value"},

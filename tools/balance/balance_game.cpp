@@ -1,11 +1,15 @@
 #include "balance/balance_game.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app_settings.h"
 #include "app/game_scene.h"
 #include "economy/game_manager.h"
 #include "foundation/random_center.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
 #include "platform/ui.h"
@@ -83,15 +87,45 @@ bool BalanceGame::Shown(std::string_view path) const {
     return o && o->ActiveInHierarchy();
 }
 
-bool BalanceGame::Tap(std::string_view path) {
+bool BalanceGame::Tappable(std::string_view path) const {
     platform::GameObject* o = engine->Find(path);
     if (!o || !o->ActiveInHierarchy())
         return false;
     auto* button = o->GetComponent<platform::Button>();
-    if (!button || !button->interactable)
+    return button && button->interactable;
+}
+
+bool BalanceGame::Tap(std::string_view path) {
+    if (!Tappable(path))
         return false;
-    button->Click();
+    engine->Find(path)->GetComponent<platform::Button>()->Click();
     return true;
+}
+
+float BalanceGame::ScrollIntoView(std::string_view path) {
+    constexpr const char* kView = "UI/Building/Viewport";
+    platform::GameObject* o = engine->Find(path);
+    platform::GameObject* view = engine->Find(kView);
+    if (!o || !view)
+        return 0;
+    const platform::Rect r = o->WorldRect(), v = view->WorldRect();
+    const float seen = std::min(r.y + r.h, v.y + v.h) - std::max(r.y, v.y);
+    // Enough of it shows for a finger (all of a small button).
+    if (seen >= std::min(r.h, 40.0f))
+        return 0;
+    float dy = 0;
+    if (r.y < v.y)
+        dy = r.y - v.y;
+    else
+        dy = r.y + std::min(r.h, v.h) - (v.y + v.h);
+    dy = std::round(dy);
+    if (dy == 0 || !platform::ScrollViewAtPath(*engine, kView, dy))
+        return 0;
+    return dy;
+}
+
+bool BalanceGame::TapAsPlayer(std::string_view path, std::string* why) {
+    return platform::TapButtonAsPlayer(*engine, path, why);
 }
 
 bool BalanceGame::AdvertShowing() const {

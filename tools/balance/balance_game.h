@@ -42,6 +42,13 @@ public:
 
     bool Shown(std::string_view path) const;
     bool Tap(std::string_view path);
+    // Whether the button at path is there, shown and enabled (Tap would press it).
+    bool Tappable(std::string_view path) const;
+    // Scrolls the building's view, in whole pixels and as a player's scroll does, the least that
+    // shows the object at path (a tall one at least in part); the pixels asked for, 0 for none.
+    float ScrollIntoView(std::string_view path);
+    // Taps as a player: the button must be on the screen and on top; why says what is not.
+    bool TapAsPlayer(std::string_view path, std::string* why);
     // An advert is on the screen: nothing else can be tapped.
     bool AdvertShowing() const;
     bool AdvertReady() const;

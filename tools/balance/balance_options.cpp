@@ -43,7 +43,7 @@ const char* BalanceUsage() {
     return "usage: kt-balance [--strategy active|greedy|idle] [--ads] [--hours H] [--content DIR] [--out "
            "DIR]\n"
            "                  [--seed N] [--sample S] [--play-minutes M] [--away-minutes M]\n"
-           "                  [--no-progress] [--help]\n"
+           "                  [--script-out FILE] [--script-minutes M] [--no-progress] [--help]\n"
            "Plays the game headless with a strategy and writes timeline.csv, milestones.md and the\n"
            "plots (cash.png, floors.png, waits.png) into --out (default balance-<strategy>[-ads]).\n";
 }
@@ -97,6 +97,12 @@ std::optional<BalanceOptions> ParseBalanceOptions(const std::vector<std::string>
                 error = "--hours needs a number of hours above 0 and at most 168, not \"" + args[i] + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--script-out") {
+            if (!value(o.scriptOut))
+                return std::nullopt;
+        } else if (a == "--script-minutes") {
+            if (!number(1, 240, o.scriptMinutes, "a number of minutes from 1 to 240"))
+                return std::nullopt;
         } else if (a == "--content") {
             if (!value(o.contentDir))
                 return std::nullopt;

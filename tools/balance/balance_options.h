@@ -18,6 +18,8 @@ struct BalanceOptions {
     double playMinutes = 3;    // idle: minutes in the game between two absences
     double awayMinutes = 20;   // idle: minutes away each time
     bool progress = true;      // a progress bar on a terminal
+    std::string scriptOut;     // when set, the first scriptMinutes are written there as a game script
+    double scriptMinutes = 15;
     bool help = false;
 };
 

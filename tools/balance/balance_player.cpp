@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -50,13 +51,46 @@ struct Seat {
 BalancePlayer::BalancePlayer(BalanceGame& g, BalanceTracker& t, const BalanceOptions& o)
     : game(g), tracker(t), options(o) {
     nextAway = options.playMinutes * 60;
+    if (!options.scriptOut.empty()) {
+        const int minutes = static_cast<int>(options.scriptMinutes);
+        recorder = std::make_unique<ScriptRecorder>(
+            options.scriptOut, options.scriptMinutes * 60,
+            "# The " + std::string(StrategyName(options.strategy)) + " player's first " +
+                std::to_string(minutes) + " minutes, written by kt-balance --strategy " +
+                StrategyName(options.strategy) + " --script-out (seed " + std::to_string(options.seed) +
+                "): every tap as the player made it, after the scroll that brings it into view.\n"
+                "# Play it with: kitchen-tower --headless --seed " +
+                std::to_string(options.seed) + " --script FILE\n");
+        if (!recorder->Open())
+            std::fprintf(stderr, "kt-balance: cannot write the script %s\n", options.scriptOut.c_str());
+    }
+}
+
+void BalancePlayer::CloseScript() {
+    if (!recorder || scriptClosed)
+        return;
+    scriptClosed = true;
+    GameManager& gm = game.Game();
+    std::string closing = "# Here the run had " + std::to_string(gm.kitchenController.size()) +
+                          " floors and " + std::to_string(static_cast<long long>(gm.database->cash)) +
+                          " cash.\n";
+    for (const char* shown :
+         {"Barrier/Disable/Sign/Locked/Start", "Barrier/Disable/Sign/Process", "Barrier/Enable/UnlockCash"})
+        if (game.Shown(kContent + shown)) {
+            closing += "expect-visible " + kContent + shown + "\n";
+            break;
+        }
+    closing += "expect-visible " + Floor(gm.kitchenController.size() - 1) + "Tap\n";
+    closing += "print UI/TopBar/Cash/Value\nquit\n";
+    recorder->Finish(game, closing);
 }
 
 bool BalancePlayer::Tap(const std::string& path) {
     const Database& db = *game.Game().database;
     const double cash = db.cash;
     const int diamonds = db.diamond;
-    if (!game.Tap(path))
+    const bool recording = recorder && !scriptClosed && recorder->Recording(game.Now());
+    if (!(recording ? recorder->Tap(game, path) : game.Tap(path)))
         return false;
     tracker.AfterTap(cash, diamonds);
     return true;
@@ -64,6 +98,8 @@ bool BalancePlayer::Tap(const std::string& path) {
 
 double BalancePlayer::AfterFrame(double end) {
     const double now = game.Now();
+    if (recorder && !scriptClosed && (!recorder->Recording(now) || now + BalanceGame::kFrame >= end))
+        CloseScript();
     // The clock sums frames of 1/60 s, which lands a hair short of a look's moment.
     if (now + 1e-6 < nextAct)
         return 0;

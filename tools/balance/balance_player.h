@@ -17,7 +17,10 @@
 // a manager the cash does not reach, and for free diamonds; the diamonds buy income boosts.
 #include "balance/balance_options.h"
 
+#include <memory>
 #include <string>
+
+#include "balance/script_recorder.h"
 
 class BalanceGame;
 class BalanceTracker;
@@ -48,6 +51,11 @@ private:
     bool BuyUpgrade(double reserve);
     double Reserve() const;
     bool Tap(const std::string& path);
+
+    // The first minutes written as a game script (when asked for), and closed at their end.
+    void CloseScript();
+    std::unique_ptr<ScriptRecorder> recorder;
+    bool scriptClosed = false;
 
     BalanceGame& game;
     BalanceTracker& tracker;
