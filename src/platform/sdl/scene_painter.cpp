@@ -398,7 +398,7 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
     const bool pageShown = page && page->view && page->view->Picture();
     if (pageShown)
         d.Add(page->view->Picture()->serial);
-    Seen record{o, d.h, {0, 0, 0, 0}, false};
+    Seen record{o, d.h, {0, 0, 0, 0}, false, {0, 0, 0, 0}, 0};
     const Seen* before = SeenBefore(o);
     if (before && before->digest == record.digest) {
         record.drawn = before->drawn;
@@ -414,8 +414,11 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         record.stretched = r.stretched;
         changed.Add(record.drawn);
     }
+    const std::size_t self = seeing.size();
     if (record.stretched && !Empty(record.drawn))
-        stretched.push_back(seeing.size());
+        stretched.push_back(self);
+    record.held = record.drawn;
+    record.end = self + 1;
     seeing.push_back(record);
     if (ScrollRect* scroll = o->GetComponent<ScrollRect>()) {
         scroll->Apply();
@@ -430,6 +433,11 @@ void ScenePainter::LookAt(GameObject* o, std::optional<Rect> clip, const Placeme
         return; // the page covers what its place holds
     for (std::size_t i = 0; i < o->ChildCount(); ++i)
         LookAt(o->Child(i), clip, at, changed);
+    SDL_Rect held = seeing[self].drawn;
+    for (std::size_t i = self + 1; i < seeing.size(); i = seeing[i].end)
+        held = Join(held, seeing[i].held);
+    seeing[self].held = held;
+    seeing[self].end = seeing.size();
 }
 
 void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
@@ -443,9 +451,16 @@ void ScenePainter::Visit(GameObject* o, std::optional<Rect> clip) {
     bool draw = !(isUnder && part == Part::Above); // what holds the cover is in the still picture
     if (paintRegion && draw) {
         // Repainting a part: only what the last look saw drawn there (anything it did not see is
-        // drawn, and clipped away where it does not show).
-        if (paintCursor < seen.size() && seen[paintCursor].object == o)
-            draw = !Empty(Meet(seen[paintCursor].drawn, *paintRegion));
+        // drawn, and clipped away where it does not show), passing at once over what it holds
+        // when none of that shows there either.
+        if (paintCursor < seen.size() && seen[paintCursor].object == o) {
+            const Seen& record = seen[paintCursor];
+            if (Empty(Meet(record.held, *paintRegion))) {
+                paintCursor = record.end;
+                return;
+            }
+            draw = !Empty(Meet(record.drawn, *paintRegion));
+        }
         ++paintCursor;
     }
     if (draw) {

@@ -71,6 +71,10 @@ private:
         std::uint64_t digest = 0;
         SDL_Rect drawn{0, 0, 0, 0};
         bool stretched = false; // repainted only whole (DrawTarget::Recorded)
+        // The box of everything it and what it holds draw, and where the records of what it
+        // holds end: a repaint passes over all of it at once where that box does not show.
+        SDL_Rect held{0, 0, 0, 0};
+        std::size_t end = 0;
     };
     void Visit(GameObject* o, std::optional<Rect> clip);
     void LookAt(GameObject* o, std::optional<Rect> clip, const Placement& parent, DirtyRegion& changed);
