@@ -165,7 +165,15 @@ else
     click_next UI/DepositInfoUI/Channels/OnPaypal
 fi
 click_next "#pay"
+paid_at=$(date +%s%N)
 
+# How long from the click on Pay to the game telling the diamonds arrived (reported, not judged:
+# timings belong to the benchmarks).
+until grep -q "^Received" "$work/game.out"; do
+    [ $(( $(date +%s%N) - paid_at )) -lt 30000000000 ] || fail "no diamonds were announced"
+    sleep 0.005
+done
+credit_ms=$(( ($(date +%s%N) - paid_at) / 1000000 ))
 notice=$(next_line "Received" 1)
 after=$(next_line "[0-9]" 2)
 await 30 test ! -d "/proc/$game_pid" || fail "the game did not quit"
@@ -185,4 +193,4 @@ PY
 if [ "$case" = card ]; then
     ! grep -rqa "4242424242424242\|4242 4242" "$work/game.out" "$work/data" || fail "the card number was written down"
 fi
-echo "window_checkout ($case): $start + $bought diamonds, saved; \"$notice\""
+echo "window_checkout ($case): $start + $bought diamonds, saved; \"$notice\" ${credit_ms} ms after Pay"

@@ -22,7 +22,9 @@ constexpr double kReapCheckSeconds = 0.25;
 // hundreds of thousands, and the browser holds what the game has not read yet.
 constexpr int kFloodEvents = 2000;
 constexpr std::size_t kFloodBytes = 16u << 20;
-// The screencast's pictures.
+// The screencast's pictures. Every frame is acknowledged as soon as it is decoded: the browser
+// drops (does not delay) what the page draws while three frames wait, so holding acknowledgements
+// back, or asking for every second frame, can leave the page's last change unshown.
 constexpr int kFrameQuality = 80;
 
 // The browser's own user agent as an ordinary browser's: without "Headless" in its name.
@@ -167,7 +169,7 @@ void BrowserSession::Start(WebView* v) {
             frames = std::make_unique<FrameDecoder>(scale, options.pictureReady);
             connection->SetFrameSink([this](std::string_view message) {
                 if (!closeRaised)
-                    frames->Push(std::string(message));
+                    frames->Push(message);
             });
             startDeadline = Now() + options.startSeconds;
             LogLine(LogLevel::Plain,

@@ -130,10 +130,19 @@ FrameDecoder::~FrameDecoder() {
         worker.join();
 }
 
-void FrameDecoder::Push(std::string message) {
+void FrameDecoder::Push(std::string_view message) {
+    std::string buffer;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        inbox.push_back(std::move(message));
+        if (!spare.empty()) {
+            buffer = std::move(spare.back());
+            spare.pop_back();
+        }
+    }
+    buffer.assign(message);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        inbox.push_back(std::move(buffer));
         if (!worker.joinable())
             worker = std::thread([this] { Run(); });
     }
@@ -182,7 +191,11 @@ void FrameDecoder::Run() {
         else
             ok = DecodeJpeg(jpeg, picture->pixels, why);
 
+        message.clear();
         lock.lock();
+        // A few buffers are enough: the browser sends no more than three frames unacknowledged.
+        if (spare.size() < 4)
+            spare.push_back(std::move(message));
         --busy;
         if (ack >= 0)
             outbox.acks.push_back(ack);

@@ -39,7 +39,9 @@ public:
     FrameDecoder(const FrameDecoder&) = delete;
     FrameDecoder& operator=(const FrameDecoder&) = delete;
 
-    void Push(std::string message);
+    // Hands over one frame's message text (copied into a buffer kept from earlier frames: a
+    // fresh one of this size each frame costs the game thread its page faults).
+    void Push(std::string_view message);
 
     struct Taken {
         std::vector<int> acks;                      // frame numbers to acknowledge
@@ -58,6 +60,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::string> inbox;
+    std::vector<std::string> spare; // emptied buffers, their memory kept
     Taken outbox;
     std::size_t busy = 0;
     std::uint64_t serial = 0;
