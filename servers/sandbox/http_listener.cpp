@@ -54,7 +54,10 @@ struct Job {
     std::uint64_t connection;
     ParsedHttpRequest request;
     std::string peer;
-    int fd = -1; // the connection's socket, which the worker may write the answer to: -1 when not
+    // The connection's socket and parser, which the worker may use while it answers: -1 and none
+    // when it may not.
+    int fd = -1;
+    HttpRequestParser* parser = nullptr;
 };
 
 // An answer, serialised, and how much of it the worker already wrote.
@@ -156,6 +159,7 @@ struct HttpListener::Impl {
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> open{0};
     std::atomic<std::size_t> evicted{0};
+    std::atomic<std::size_t> queued{0}; // requests waiting for a worker
     std::size_t heldTotal = 0;
     std::map<std::uint64_t, Connection> connections;
     std::map<std::string, std::size_t> perAddress; // open connections of each caller address
@@ -182,7 +186,24 @@ struct HttpListener::Impl {
                     return;
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                queued.store(jobs.size(), std::memory_order_relaxed);
             }
+            Serve(job);
+        }
+    }
+
+    // How long a worker that has written its answer waits on the same connection for the caller's
+    // next request, when no other request waits for a worker: a caller that keeps its connection
+    // often sends the next one at once, and it is then answered without two turns of the
+    // listening thread. An idle connection goes back to that thread after this.
+    static constexpr int kNextRequestMs = 2;
+
+    // Answers job's request and, while the connection's caller sends the next one at once, that
+    // one too; then hands the connection back to the listening thread. While a request is
+    // answered its connection is neither read, written nor closed by that thread, so its socket
+    // and parser are this worker's until it hands them back.
+    void Serve(Job& job) {
+        for (;;) {
             HttpAnswer response;
             try {
                 response = handler(job.request, job.peer);
@@ -193,11 +214,8 @@ struct HttpListener::Impl {
             }
             Done d{job.connection, {}, 0, job.request.keepAlive && !stopping};
             d.bytes = Serialize(response, job.request.method == "HEAD", d.keepAlive);
-            // Written here at once, without waiting, when the socket takes it: the answer then
-            // leaves without a turn of the listening thread. While a request is answered its
-            // connection is neither read, written nor closed by that thread, so the socket is this
-            // worker's until the answer is handed back; what does not fit, the listening thread
-            // writes.
+            // Written at once, without waiting, when the socket takes it; what does not fit, the
+            // listening thread writes.
             while (job.fd >= 0 && d.sent < d.bytes.size()) {
                 const ssize_t n = send(job.fd, d.bytes.data() + d.sent, d.bytes.size() - d.sent,
                                        MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -208,11 +226,44 @@ struct HttpListener::Impl {
                 else
                     break;
             }
-            {
-                std::lock_guard lock(doneMutex);
-                done.push_back(std::move(d));
+            if (job.fd < 0 || d.sent < d.bytes.size() || !d.keepAlive || !NextRequest(job)) {
+                {
+                    std::lock_guard lock(doneMutex);
+                    done.push_back(std::move(d));
+                }
+                Wake();
+                return;
             }
-            Wake();
+        }
+    }
+
+    // Reads the connection's next request into job, for at most kNextRequestMs and only while no other
+    // request waits; false when none is complete by then (the parser keeps what arrived: the
+    // listening thread goes on from there).
+    bool NextRequest(Job& job) {
+        HttpRequestParser& parser = *job.parser;
+        const auto until = Clock::now() + Ms(kNextRequestMs);
+        char buf[16384];
+        for (;;) {
+            switch (parser.Current()) {
+            case HttpRequestParser::State::Complete:
+                job.request = parser.TakeRequest();
+                return true;
+            case HttpRequestParser::State::Failed:
+                return false; // refused by the listening thread, which answers and hangs up
+            case HttpRequestParser::State::NeedMore:
+                break;
+            }
+            if (parser.Started() || stopping || queued.load(std::memory_order_relaxed) > 0)
+                return false; // a request under way keeps to the listening thread's deadlines
+            const auto left = std::chrono::duration_cast<Ms>(until - Clock::now()).count();
+            pollfd p{job.fd, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
+                return false;
+            const ssize_t n = recv(job.fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n <= 0)
+                return false; // hung up or nothing after all: the listening thread sees to it
+            parser.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
         }
     }
 
@@ -325,11 +376,16 @@ struct HttpListener::Impl {
             c.mode = Mode::Busy;
             // Nothing of its own left to write (a "100 Continue"): then the worker may write the
             // answer itself.
-            Job job{it->first, c.parser.TakeRequest(), c.peer, c.out.empty() ? c.fd : -1};
+            Job job{it->first, c.parser.TakeRequest(), c.peer, -1, nullptr};
+            if (c.out.empty()) {
+                job.fd = c.fd;
+                job.parser = &c.parser;
+            }
             Account(c);
             {
                 std::lock_guard lock(jobMutex);
                 jobs.push_back(std::move(job));
+                queued.store(jobs.size(), std::memory_order_relaxed);
             }
             jobReady.notify_one();
             return true;
@@ -465,6 +521,7 @@ struct HttpListener::Impl {
             if (it == connections.end())
                 continue;
             Connection& c = it->second;
+            Account(c); // the worker may have read the start of the next request
             c.mode = Mode::Writing;
             c.closeAfterWrite = !d.keepAlive || stopping;
             if (c.out.empty()) {

@@ -117,6 +117,12 @@ OrderStore::OrderStore(const std::string& path) {
         // The clean-up looks entries up by age; without this it reads the whole table each time.
         Exec("CREATE INDEX IF NOT EXISTS nonces_by_time ON nonces(seen_at)");
         PrepareKept();
+        keepNonces = !path.empty() && path != ":memory:" && path.rfind("file::memory:", 0) != 0;
+        if (keepNonces) {
+            Statement all(db, "SELECT nonce, seen_at FROM nonces ORDER BY seen_at");
+            while (all.Step() == SQLITE_ROW)
+                nonces.Remember(all.Text(0), all.Int(1));
+        }
     } catch (...) {
         FinalizeKept();
         sqlite3_close(db);
@@ -170,13 +176,12 @@ void OrderStore::PrepareKept() {
                             "INSERT INTO nonces (nonce, seen_at) VALUES (?1, ?2) ON CONFLICT(nonce)"
                             " DO UPDATE SET seen_at = excluded.seen_at WHERE nonces.seen_at <= ?3",
                             keep);
-    kept.countNonces = Prepare(db, "SELECT COUNT(*) FROM nonces", keep);
 }
 
 void OrderStore::FinalizeKept() {
     for (sqlite3_stmt* stmt :
          {kept.insert, kept.find, kept.findByApp, kept.settle, kept.settlePaidOnQuery, kept.force,
-          kept.recordCommit, kept.recordPayStatus, kept.purgeNonces, kept.seeNonce, kept.countNonces})
+          kept.recordCommit, kept.recordPayStatus, kept.purgeNonces, kept.seeNonce})
         sqlite3_finalize(stmt);
     kept = {};
 }
@@ -296,25 +301,25 @@ void OrderStore::RecordPayStatus(const std::string& key, int payStatus) {
 }
 
 bool OrderStore::SeenNonce(const std::string& nonce, std::int64_t now, std::int64_t windowSeconds) {
-    std::lock_guard lock(mutex);
+    if (nonces.Seen(nonce, now, windowSeconds))
+        return true;
+    if (!keepNonces)
+        return false;
+    // Kept in the file for the next start; the check above already decided.
     const std::int64_t expired = now - windowSeconds;
+    std::lock_guard lock(mutex);
     {
-        // A bounded batch per call, so no single request pays for a large backlog; each call
-        // removes more than it adds, so the backlog goes.
         Statement purge(kept.purgeNonces);
         purge.Bind(1, expired).Bind(2, static_cast<std::int64_t>(kNoncePurgeBatch));
         purge.Step();
     }
-    // An entry the clean-up has not reached yet is as good as gone: it is renewed, not a replay.
     Statement s(kept.seeNonce);
     s.Bind(1, nonce).Bind(2, now).Bind(3, expired);
     if (s.Step() != SQLITE_DONE)
         throw std::runtime_error(std::string("order store: ") + sqlite3_errmsg(db));
-    return sqlite3_changes(db) == 0;
+    return false;
 }
 
 std::size_t OrderStore::NonceCount() const {
-    std::lock_guard lock(mutex);
-    Statement s(kept.countNonces);
-    return s.Step() == SQLITE_ROW ? static_cast<std::size_t>(s.Int(0)) : 0;
+    return nonces.Count();
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The sandbox's orders and seen nonces, in SQLite (a file, or memory when the path is
-// ":memory:"), so a restarted sandbox can keep its orders. Safe to use from several threads.
+// ":memory:"), so a restarted sandbox can keep its orders. The replay check itself is made in
+// memory (NonceGuard); with a file, each new nonce is also written to it, and read back at the
+// next start. Safe to use from several threads.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "nonce_guard.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -87,6 +91,8 @@ private:
     // Held for one statement's run and no longer: binding, stepping, reading its row.
     mutable std::mutex mutex;
     sqlite3* db = nullptr;
+    NonceGuard nonces{kNoncePurgeBatch};
+    bool keepNonces = false; // a file: nonces are written to it too
     struct Kept {
         sqlite3_stmt* insert = nullptr;
         sqlite3_stmt* find = nullptr;
@@ -98,6 +104,5 @@ private:
         sqlite3_stmt* recordPayStatus = nullptr;
         sqlite3_stmt* purgeNonces = nullptr;
         sqlite3_stmt* seeNonce = nullptr;
-        sqlite3_stmt* countNonces = nullptr;
     } kept;
 };

@@ -63,6 +63,22 @@ TEST(OrderStoreNonces, OldNoncesGoInBoundedBatchesAndAreFreeAgainMeanwhile) {
     EXPECT_EQ(store.NonceCount(), 11u) << "the backlog is gone, the fresh nonces stay";
 }
 
+// The check is made in memory; a file keeps the nonces for the next start, so a replay across a
+// restart is still one.
+TEST(OrderStoreNonces, ANonceSeenBeforeARestartIsStillAReplayAfterIt) {
+    TempDir dir;
+    {
+        OrderStore store(dir.Path("orders.sqlite3"));
+        ASSERT_FALSE(store.SeenNonce("before", kStart, kWindow));
+        ASSERT_FALSE(store.SeenNonce("long-ago", kStart - 2 * kWindow, kWindow));
+    }
+    OrderStore again(dir.Path("orders.sqlite3"));
+    EXPECT_TRUE(again.SeenNonce("before", kStart + 1, kWindow));
+    EXPECT_FALSE(again.SeenNonce("long-ago", kStart + 1, kWindow)) << "its time was up";
+    EXPECT_FALSE(again.SeenNonce("fresh", kStart + 1, kWindow));
+    EXPECT_TRUE(OrderStore(":memory:").NonceCount() == 0u);
+}
+
 TEST(OrderStoreFile, AFileOfAnOlderSandboxGainsTheNewColumns) {
     TempDir dir;
     const std::string path = dir.Path("old.sqlite3");
