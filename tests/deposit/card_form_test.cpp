@@ -222,20 +222,12 @@ TEST_F(CardFormTest, WaitFormStepFailsOnceAndTheFormStays) {
 }
 
 TEST_F(CardFormTest, AFailedLaunchStillSettlesTheOrderTheCentreMade) {
-    Order made;
-    made.key = "PC100000000000000042";
-    made.server = "paycenter";
-    made.appOrderId = "made-before-the-failure";
-    made.channel = "credit_card";
-    made.amount = 4.99;
-    made.userId = 1042;
-    made.state = OrderState::PaySuccess;
-    made.createdAt = static_cast<std::int64_t>(kClientStart);
-    ASSERT_TRUE(sandbox->Context().orders.Insert(made));
+    const std::string made = "PC100000000000000042";
+    ASSERT_TRUE(PaidCardOrderAtTheCentre(made, "made-before-the-failure"));
     const json body = {{"info", ""},
                        {"status", 0},
                        {"error", {{"error_code", 4000}, {"error_msg", "card declined after the order"}}},
-                       {"data", {{"order_no", made.key}, {"step", ""}}}};
+                       {"data", {{"order_no", made}, {"step", ""}}}};
     Scenario({{"path", kLaunchPath}, {"http_status", 200}, {"body", body.dump()}});
     Open();
     ASSERT_TRUE(Pay());

@@ -158,6 +158,19 @@ protected:
         }
         return true;
     }
+    // A card order the payment centre made and that was paid, put straight into the sandbox.
+    bool PaidCardOrderAtTheCentre(const std::string& key, const std::string& appOrderId) {
+        Order made;
+        made.key = key;
+        made.server = "paycenter";
+        made.appOrderId = appOrderId;
+        made.channel = "credit_card";
+        made.amount = 4.99;
+        made.userId = 1042;
+        made.state = OrderState::PaySuccess;
+        made.createdAt = static_cast<std::int64_t>(kClientStart);
+        return sandbox->Context().orders.Insert(made);
+    }
     // The purchase of the open checkout.
     const Purchase* Bought() const { return purchases->Find(checkout->webViewParams.purchase); }
     // The ledger as the store holds it now.

@@ -140,22 +140,14 @@ TEST_F(RecoveryTest, AReorderedShopStillCreditsThePackThatWasBought) {
 
 TEST_F(RecoveryTest, AnOlderGamesCardOrderFiledUnderTheGameServerIsSettledAtThePaymentCentre) {
     // How an older game left a paid card order whose checkout the app died in.
-    Order made;
-    made.key = "PC100000000000000077";
-    made.server = "paycenter";
-    made.appOrderId = "2026-5-10-1-123456-1042";
-    made.channel = "credit_card";
-    made.amount = 4.99;
-    made.userId = 1042;
-    made.state = OrderState::PaySuccess;
-    made.createdAt = static_cast<std::int64_t>(kClientStart);
-    ASSERT_TRUE(sandbox->Context().orders.Insert(made));
+    const std::string made = "PC100000000000000077";
+    ASSERT_TRUE(PaidCardOrderAtTheCentre(made, "2026-5-10-1-123456-1042"));
     data->WaitForSavesWritten();
-    ASSERT_TRUE(prefs->SetString(
-        PurchaseLedger::kPrefsKey,
-        R"({"settled":[],"inFlight":[{"backend":"bs","order_id":")" + made.appOrderId +
-            R"(","order_no":"PC100000000000000077","pack":1,"tries":5,)"
-            R"("commodity":{"id":2,"amount":4.99,"extra_items":{"2":120},"posision":1}}]})"));
+    ASSERT_TRUE(
+        prefs->SetString(PurchaseLedger::kPrefsKey,
+                         R"({"settled":[],"inFlight":[{"backend":"bs","order_id":"2026-5-10-1-123456-1042",)"
+                         R"("order_no":"PC100000000000000077","pack":1,"tries":5,)"
+                         R"("commodity":{"id":2,"amount":4.99,"extra_items":{"2":120},"posision":1}}]})"));
     const int before = StoredDiamonds();
     NextStart();
     ASSERT_TRUE(Settled());
