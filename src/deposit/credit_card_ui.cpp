@@ -5,6 +5,7 @@
 #include "deposit/card_form_seam.h"
 #include "deposit/deposit_info_ui.h"
 #include "deposit/notice_input_field.h"
+#include "deposit/purchase_notices.h"
 #include "deposit/web_view_canvas.h"
 #include "foundation/crypto/order_id.h"
 #include "foundation/debug_log.h"
@@ -290,6 +291,10 @@ void CreditCardUI::LaunchAnswer(const NetWork::DepositChargeData& charge, const 
                       " " + answer.ErrorString() + DebugLog::End);
         // The centre may have made the order before it failed: settle it either way.
         NoteOrder(charge, answer.data.order_no);
+        if (answer.data.order_no.empty() && RefusedForItsTimestamp(answer)) {
+            Warn(PurchaseNotices::LaunchRefused(true));
+            return;
+        }
         ConfirmCommit_PayC(answer.data.order_no);
         return;
     }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "deposit/card_form_seam.h"
+#include "deposit/purchase_notices.h"
 #include "deposit/web_view_canvas.h"
 #include "foundation/crypto/order_id.h"
 #include "foundation/debug_log.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
 constexpr const char* kWaitName = "DepositInfoUI";
 
 void Warn(const std::string& text) {
@@ -164,7 +164,7 @@ void DepositInfoUI::OnPaypalCharge_BS(const NetWork::DepositChargeData& charge) 
                           std::to_string(answer ? answer->code : -1) +
                           (created && created->data.IsInRisk() ? " (order in risk)" : "") + DebugLog::End);
             if (me)
-                Warn(kFailed);
+                Warn(PurchaseNotices::LaunchRefused(answer && RefusedForItsTimestamp(*answer)));
         });
     request->waitName = kWaitName;
     request->waitParent = &gameObject();
@@ -191,7 +191,7 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& ch
                                DebugLog::End);
         }
         if (!read || launch.Status() != 1) {
-            Warn(kFailed);
+            Warn(PurchaseNotices::LaunchRefused(read && RefusedForItsTimestamp(launch)));
             DebugLog::Log(DebugLog::DepositError +
                           "LaunchPaypalCharge_PayC: status=" + std::to_string(read ? launch.Status() : -1) +
                           " " + (read ? launch.ErrorString() : std::string()) + DebugLog::End);

@@ -22,6 +22,16 @@ std::string PurchaseNotices::Diamonds(int count) {
            (count == 1 ? " diamond" : " diamonds");
 }
 
+std::string PurchaseNotices::LaunchRefused(bool forItsTimestamp) {
+    if (!forItsTimestamp)
+        return "<color=#00FFDFFF>Failed</color>";
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->onClockOff.Raise();
+    return "<color=#00FFDFFF>Failed</color>: the device's clock is off. The game takes the servers' time; "
+           "try "
+           "again in a moment.";
+}
+
 std::string PurchaseNotices::TextFor(const Purchase& p, const std::string& supportAddress) {
     switch (p.state) {
     case PurchaseState::Credited:

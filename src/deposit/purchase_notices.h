@@ -16,6 +16,9 @@ public:
     static std::string TextFor(const Purchase& purchase, const std::string& supportAddress);
     // "1 diamond", "120 diamonds".
     static std::string Diamonds(int count);
+    // What a screen says when a back end refused to make an order; for a refused time stamp it
+    // also has the servers' time asked again.
+    static std::string LaunchRefused(bool forItsTimestamp);
 
     void Awake() override;
     void OnDestroy() override;

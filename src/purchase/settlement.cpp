@@ -24,6 +24,15 @@ bool MentionsTimestamp(const std::string& text) {
 
 } // namespace
 
+bool RefusedForItsTimestamp(const NetWork::Response& answer) {
+    const std::string& said = !answer.error.empty() ? answer.error : answer.message;
+    return answer.code == NetWork::HttpRespCode::SignError && MentionsTimestamp(said);
+}
+
+bool RefusedForItsTimestamp(const NetWorkPayC::PayCenterResponse& answer) {
+    return answer.IsFailed() && answer.error && answer.error->error_code == kStaleTimestamp;
+}
+
 const char* KindName(SettlementAnswer::Kind kind) {
     switch (kind) {
     case Kind::Paid:
@@ -51,7 +60,7 @@ SettlementAnswer ReadCommitAnswer(const std::shared_ptr<NetWork::Response>& answ
         return {Kind::CallFailed, "no answer"};
     const int code = answer->code;
     const std::string said = !answer->error.empty() ? answer->error : answer->message;
-    if (code == NetWork::HttpRespCode::SignError && MentionsTimestamp(said))
+    if (RefusedForItsTimestamp(*answer))
         return {Kind::ClockOff, said};
     if (code == NetWork::HttpRespCode::CommonErrorCode && said.find("no such order") != std::string::npos)
         return {Kind::UnknownOrder, said};
@@ -86,7 +95,7 @@ SettlementAnswer ReadQueryAnswer(const std::string& text) {
     if (query.IsFailed()) {
         const int code = query.error ? query.error->error_code : 0;
         const std::string said = query.error ? query.error->error_msg : std::string();
-        if (code == kStaleTimestamp)
+        if (RefusedForItsTimestamp(query))
             return {Kind::ClockOff, said};
         if (code == kNoSuchOrder)
             return {Kind::UnknownOrder, said};

@@ -12,6 +12,9 @@
 namespace NetWork {
 struct Response;
 }
+namespace NetWorkPayC {
+struct PayCenterResponse;
+}
 
 struct SettlementAnswer {
     enum class Kind {
@@ -32,6 +35,11 @@ struct SettlementAnswer {
 };
 
 const char* KindName(SettlementAnswer::Kind kind);
+
+// True for a refusal of the request's time stamp: the clock it was stamped with is off the
+// server's (the game server files it under its signature code).
+bool RefusedForItsTimestamp(const NetWork::Response& answer);
+bool RefusedForItsTimestamp(const NetWorkPayC::PayCenterResponse& answer);
 
 // What a game-server commit answer says about its order.
 SettlementAnswer ReadCommitAnswer(const std::shared_ptr<NetWork::Response>& answer);

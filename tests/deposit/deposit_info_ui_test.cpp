@@ -1,6 +1,7 @@
 // The deposit screen through its buttons against the real sandbox: the price label, both back
 // ends' order creation, the refusals, the order query of a completed launch and the support mail.
 #include "deposit/deposit_fixture.h"
+#include "foundation/server_time_tool.h"
 
 #include <algorithm>
 
@@ -119,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "payc_response.data.step = wait_form"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A device clock an hour ahead, before the game has heard the servers' time: both back ends refuse
+// the order for its time stamp; the player is told the clock is off, and the servers' time is
+// asked for again.
+TEST_F(DepositTest, ALaunchRefusedForItsTimestampSaysTheClockIsOff) {
+    int asked = 0;
+    purchases->onClockOff.Subscribe(this, [&asked] { ++asked; });
+    for (const bool payCenter : {false, true}) {
+        ServerTimeTool::Set(clock->UnixTime() + 3600);
+        functions->isPayCenter = payCenter;
+        deposit->Show(pack);
+        ASSERT_TRUE(Tap("UI/DepositInfoUI/Channels/OnPaypal"));
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(Notice(), "<color=#00FFDFFF>Failed</color>: the device's clock is off. The game takes the "
+                            "servers' time; try again in a moment.")
+            << (payCenter ? "payment centre" : "game server");
+        EXPECT_EQ(views.made.size(), 0u);
+        EXPECT_EQ(asked, payCenter ? 2 : 1);
+    }
+    EXPECT_FALSE(LoggedContaining(platform::LogLevel::Error, "签名错误")) << "not called a signature fault";
+    EXPECT_TRUE(LoggedContaining(platform::LogLevel::Error, "the device clock is off"));
+    ServerTimeTool::Set(clock->UnixTime());
+}
 
 TEST_F(DepositTest, CompletedLaunchIsQueriedAndCreditedWithoutAWebView) {
     Scenario({{"path", "/api/v1/payments/paypal"}, {"step", "complete"}});
