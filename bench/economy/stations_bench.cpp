@@ -160,6 +160,28 @@ BENCHMARK(BM_BusyBuildingRenderedFrame)
     ->ArgsProduct({{1, 30, 100, 300}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
+// Arg: floors. A turn of the window at 60 frames a second: a step, and a repaint of what changed
+// in the kept frame (the counter: pixels repainted a frame, of 518,400).
+void BM_BusyBuildingWindowTurn(benchmark::State& state) {
+    BusyBuilding b(static_cast<int>(state.range(0)));
+    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
+    if (!renderer)
+        return;
+    auto& window = static_cast<SdlRenderer&>(*renderer);
+    window.RenderChanged(b.engine, true);
+    const std::uint64_t before = window.PixelsDrawn();
+    std::uint64_t turns = 0;
+    for (auto _ : state) {
+        b.engine.RunFrame(1.0 / 60);
+        window.RenderChanged(b.engine, false);
+        ++turns;
+    }
+    Counters(state, b);
+    state.counters["pixels"] =
+        static_cast<double>(window.PixelsDrawn() - before) / static_cast<double>(turns);
+}
+BENCHMARK(BM_BusyBuildingWindowTurn)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
 // The window's look over the scene that decides whether a turn draws (Arg: floors).
 void BM_BusyBuildingLook(benchmark::State& state) {
     BusyBuilding b(static_cast<int>(state.range(0)));
