@@ -47,18 +47,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             out = args[++i];
             return true;
         };
+        // A value that names a folder or a file cannot be empty.
+        auto named = [&](std::string& out, const char* what) {
+            if (!value(out))
+                return false;
+            if (out.empty()) {
+                error = "option " + a + " needs a " + what + ", not an empty text";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {
-            if (!value(cl.dataDir))
+            if (!named(cl.dataDir, "folder"))
                 return std::nullopt;
-            if (cl.dataDir.empty()) {
-                error = "option --data-dir needs a folder, not an empty text";
-                return std::nullopt;
-            }
         } else if (a == "--content") {
             if (!value(cl.contentDir))
                 return std::nullopt;
@@ -66,12 +72,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.scriptFile))
                 return std::nullopt;
         } else if (a == "--record") {
-            if (!value(cl.recordFile))
+            if (!named(cl.recordFile, "file"))
                 return std::nullopt;
-            if (cl.recordFile.empty()) {
-                error = "option --record needs a file, not an empty text";
-                return std::nullopt;
-            }
         } else if (a == "--seed") {
             if (!value(v))
                 return std::nullopt;
@@ -89,12 +91,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
         } else if (a == "--export-save" || a == "--import-save") {
             std::string& file = a == "--export-save" ? cl.exportSave : cl.importSave;
-            if (!value(file))
+            if (!named(file, "file"))
                 return std::nullopt;
-            if (file.empty()) {
-                error = "option " + a + " needs a file, not an empty text";
-                return std::nullopt;
-            }
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile))
                 return std::nullopt;

@@ -22,6 +22,24 @@ struct GameRun {
     std::string output; // what it printed (with its errors unless they were sent elsewhere)
 };
 
+// A path as one word of a shell command line.
+inline std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// The whole text of a file; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& p) {
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    std::string text;
+    if (!f)
+        return text;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, f))
+        text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
 // Runs a shell command line (the binary with its arguments and any redirection) to the end.
 inline GameRun RunCommand(const std::string& command) {
     GameRun r;

@@ -14,19 +14,10 @@
 
 namespace fs = std::filesystem;
 using e2e::GameRun;
+using e2e::Quoted;
+using e2e::ReadText;
 
 namespace {
-
-std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(RecordedNetwork, TheTimeServersAnswersReplayWithoutTheServer) {
     const fs::path dir = fs::temp_directory_path() / ("kt-recorded-network-" + std::to_string(::getpid()));

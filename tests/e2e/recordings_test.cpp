@@ -13,22 +13,13 @@
 
 namespace fs = std::filesystem;
 using e2e::GameRun;
+using e2e::Quoted;
+using e2e::ReadText;
 
 namespace {
 
 const fs::path kRepo = fs::path(KT_CONTENT_DIR).parent_path();
 const fs::path kRecordings = kRepo / "tests" / "recordings";
-
-std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Session {
     const char* name;
@@ -221,6 +212,58 @@ TEST_F(RecordingRefusals, TheDeviceSettingsTheSessionRanWithGoWithIt) {
         e2e::RunGame("--headless --data-dir " + Quoted(replay) + " --script " + Quoted(dir / "moved.rec"));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(e2e::ReadStoredSave(replay, "ReducedMotion"), "1");
+}
+
+TEST(RecordedCard, TheCardFieldsLeaveOnlyTheirLengthAndReplayWithFillCard) {
+    const fs::path dir = fs::temp_directory_path() / ("kt-recorded-card-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "played");
+    const std::string form = "UI/CreditCardUI/No_Main/ScrollView/Content/InputField_";
+    const std::pair<const char*, const char*> typed[] = {
+        {"Number", "4242424242424242"}, {"Date", "122031"},          {"CVC", "7319"}, {"First", "Ada"},
+        {"Last", "Lovelace"},           {"Email", "Ada@Kitchen.com"}};
+    std::string play =
+        "wait 1\ntap UI/TopBar/Shop\nwait 0.5\ntap UI/ShopPopup/Popup/Panel/Jump/Diamonds\nwait 0.5\n"
+        "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\nwait 0.5\n"
+        "tap UI/DepositInfoUI/Channels/OnCredit\nwait 0.5\n";
+    for (const auto& [field, text] : typed)
+        play += "type " + form + field + " " + text + "\n";
+    play += "wait 0.2\ntap UI/CreditCardUI/No_Main/_OnClose_\nwait 0.5\nquit\n";
+    std::ofstream(dir / "card.txt") << play;
+    const GameRun record = e2e::RunGame("--headless --data-dir " + Quoted(dir / "played") + " --script " +
+                                        Quoted(dir / "card.txt") + " --record " + Quoted(dir / "card.rec"));
+    ASSERT_EQ(record.exitCode, 0) << record.output;
+
+    const std::string recording = ReadText(dir / "card.rec");
+    EXPECT_NE(recording.find("\nrecorded cards counted\n"), std::string::npos) << recording;
+    for (const auto& [field, text] : typed) {
+        EXPECT_EQ(recording.find(text), std::string::npos) << field << " is in the recording";
+        EXPECT_NE(recording.find("\nfill-card " + form + field + " "), std::string::npos) << field;
+    }
+    EXPECT_NE(recording.find("\nfill-card " + form + "CVC 4\n"), std::string::npos) << recording;
+
+    // Without --fill-card the replay stops before it starts.
+    fs::create_directories(dir / "refused");
+    const GameRun refused = e2e::RunGame("--headless --data-dir " + Quoted(dir / "refused") + " --script " +
+                                         Quoted(dir / "card.rec"));
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("card fields are recorded as counts only; replay with --fill-card"),
+              std::string::npos)
+        << refused.output;
+    // With it, every field takes what it is given, and the replay ends in the recorded save.
+    std::string checked = recording;
+    std::string marks;
+    for (const auto& [field, text] : typed)
+        marks += "expect-visible " + form + field + "/Notice/R\n";
+    const std::string close = "tap UI/CreditCardUI/No_Main/_OnClose_\n";
+    ASSERT_NE(checked.find(close), std::string::npos);
+    checked.insert(checked.find(close), marks);
+    std::ofstream(dir / "checked.rec") << checked;
+    fs::create_directories(dir / "filled");
+    const GameRun filled = e2e::RunGame("--headless --data-dir " + Quoted(dir / "filled") + " --script " +
+                                        Quoted(dir / "checked.rec") + " --fill-card");
+    EXPECT_EQ(filled.exitCode, 0) << filled.output;
+    fs::remove_all(dir);
 }
 
 } // namespace

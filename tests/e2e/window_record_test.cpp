@@ -23,19 +23,10 @@
 
 namespace fs = std::filesystem;
 using e2e::GameRun;
+using e2e::Quoted;
+using e2e::ReadText;
 
 namespace {
-
-std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Starts a program without a shell, its output thrown away.
 pid_t Spawn(std::vector<std::string> args) {
