@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "platform/time_zone.h"
 
 namespace {
 
@@ -18,20 +19,7 @@ constexpr double kFirstHalfPastTwo = 1792888200.0;
 
 class BerlinTime : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved)
-            setenv("TZ", saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> saved;
+    TimeZoneScope zone{"Europe/Berlin"};
 };
 
 TEST_F(BerlinTime, TheRepeatedHourIsWrittenWithItsOffsetAndReadsBackExactly) {
@@ -103,20 +91,7 @@ struct EndOfTime {
 
 class LastDay : public testing::TestWithParam<EndOfTime> {
 protected:
-    void SetUp() override {
-        const char* tz = std::getenv("TZ");
-        saved = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", GetParam().zone, 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved)
-            setenv("TZ", saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> saved;
+    TimeZoneScope zone{GetParam().zone};
 };
 
 TEST_P(LastDay, IsShownAsItIs) {

@@ -1,6 +1,7 @@
 // Device information from the machine: the language of a locale name, UTC offsets and the time
 // zone's names as the C library reports them for a zone set through TZ.
 #include "platform/device.h"
+#include "platform/time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +41,7 @@ TEST(DeviceTest, OffsetTextHasHoursAndMinutes) {
 
 class MachineZone : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            saved = tz;
-    }
-    void TearDown() override {
-        if (saved)
-            setenv("TZ", saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> saved;
+    TimeZoneScope zone;
 };
 
 TEST_F(MachineZone, ReportsTheZoneOfTz) {
@@ -70,7 +60,7 @@ TEST_F(MachineZone, ReportsTheZoneOfTz) {
     };
     const platform::MachineDevice machine;
     for (const Case& c : cases) {
-        setenv("TZ", c.tz, 1);
+        zone.Use(c.tz);
         EXPECT_EQ(machine.UtcOffsetSeconds(c.when), c.offset) << c.tz;
         EXPECT_EQ(machine.TimeZoneStandardName(), c.standard) << c.tz;
         EXPECT_EQ(machine.TimeZoneDisplayName(), c.display) << c.tz;
