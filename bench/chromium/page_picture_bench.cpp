@@ -18,15 +18,17 @@
 #include <string>
 #include <thread>
 
+#include "browser_bench.h"
 #include "platform/chromium/chromium_webviews.h"
 #include "platform/log.h"
 #include "platform/sdl/page_textures.h"
 
 namespace {
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using kt_bench::DataDir;
+using kt_bench::Now;
+using kt_bench::PollUntil;
+using kt_bench::Quiet;
 
 // CPU seconds this thread has run (what the game thread spends, whoever else runs meanwhile).
 double ThreadCpu() {
@@ -39,9 +41,8 @@ constexpr platform::Rect kFrame{0, 96, 540, 864};
 
 // A checkout-like page with a button whose press turns the page's block blue, and a page that
 // animates without end.
-class Site {
-public:
-    Site() {
+kt_bench::Site& TheSite() {
+    static kt_bench::Site site([](httplib::Server& server) {
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(
                 "<html><body style=\"margin:0;background:#fff\">"
@@ -59,50 +60,8 @@ public:
                             "<body><div id=\"a\"></div><p>Processing your payment…</p></body></html>",
                             "text/html");
         });
-        server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~Site() {
-        while (!server.is_running())
-            std::this_thread::yield();
-        server.stop();
-        thread.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-};
-
-Site& TheSite() {
-    static Site site;
+    });
     return site;
-}
-
-std::string DataDir() {
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kt-bench-page-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return dir;
-}
-
-void Quiet(platform::LogLevel, std::string_view, void*) {}
-
-bool PollUntil(platform::WebViewFactory& f, const std::function<bool()>& done, double seconds = 30) {
-    const double until = Now() + seconds;
-    while (Now() < until) {
-        f.Poll();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
 }
 
 std::uint64_t Serial(const platform::WebView& view) {

@@ -15,64 +15,25 @@
 #include <string>
 #include <thread>
 
+#include "browser_bench.h"
 #include "platform/chromium/chromium_webviews.h"
 #include "platform/log.h"
 
 namespace {
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using kt_bench::DataDir;
+using kt_bench::Now;
+using kt_bench::PollUntil;
+using kt_bench::Quiet;
 
 // One page on loopback for the whole run.
-class Site {
-public:
-    Site() {
+kt_bench::Site& TheSite() {
+    static kt_bench::Site site([](httplib::Server& server) {
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body><button id=\"pay\">Pay</button></body></html>", "text/html");
         });
-        server.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~Site() {
-        while (!server.is_running())
-            std::this_thread::yield();
-        server.stop();
-        thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/?order=1"; }
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
-};
-
-Site& TheSite() {
-    static Site site;
+    });
     return site;
-}
-
-std::string DataDir() {
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kt-bench-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return dir;
-}
-
-void Quiet(platform::LogLevel, std::string_view, void*) {}
-
-bool PollUntil(platform::WebViewFactory& f, const std::function<bool()>& done, double seconds = 30) {
-    const double until = Now() + seconds;
-    while (Now() < until) {
-        f.Poll();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
 }
 
 struct OpenView {
@@ -83,7 +44,7 @@ struct OpenView {
 bool Open(platform::ChromiumWebViewFactory& factory, OpenView& open) {
     open.view = factory.Create(platform::WebViewOptions{});
     open.view->onPageFinished.Subscribe(&open, [&open](int, const std::string&) { open.finished = true; });
-    open.view->Load(TheSite().Url());
+    open.view->Load(TheSite().Url("/?order=1"));
     return PollUntil(factory, [&] { return open.finished || !open.view->Alive(); }) && open.view->Alive();
 }
 

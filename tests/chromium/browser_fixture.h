@@ -81,6 +81,16 @@ struct EventLog {
             downloads.emplace_back(url, file);
         });
     }
+    // Stops recording view's events (a view that outlives the log).
+    void Unwatch(platform::WebView& view) {
+        view.onPageStarted.UnsubscribeAll(this);
+        view.onPageFinished.UnsubscribeAll(this);
+        view.onPageErrorReceived.UnsubscribeAll(this);
+        view.onMessageReceived.UnsubscribeAll(this);
+        view.onShouldClose.UnsubscribeAll(this);
+        view.onFileDownloaded.UnsubscribeAll(this);
+        view.onPageProgressChanged.UnsubscribeAll(this);
+    }
     void Clear() { *this = EventLog{}; }
 };
 

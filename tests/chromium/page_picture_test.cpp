@@ -79,15 +79,8 @@ protected:
         events.Watch(*view);
     }
     void TearDown() override {
-        if (view) {
-            view->onPageFinished.UnsubscribeAll(&events);
-            view->onPageStarted.UnsubscribeAll(&events);
-            view->onShouldClose.UnsubscribeAll(&events);
-            view->onPageErrorReceived.UnsubscribeAll(&events);
-            view->onMessageReceived.UnsubscribeAll(&events);
-            view->onFileDownloaded.UnsubscribeAll(&events);
-            view->onPageProgressChanged.UnsubscribeAll(&events);
-        }
+        if (view)
+            events.Unwatch(*view);
     }
 
     bool LoadAndWait(const std::string& url) {
@@ -235,6 +228,45 @@ TEST_F(PagePictureTest, ZFloodingPageIsClosedAndToldAsTheBrowsersFault) {
     EXPECT_TRUE(log.Contains("messages"));
     view.reset();
     EXPECT_TRUE(PollUntil(*factory, [&] { return factory->Browsers() == 0; }));
+}
+
+TEST(PageNotAnswering, APageThatHangsIsClosedNamingWhatDidNotAnswer) {
+    KT_REQUIRE_CHROMIUM();
+    LoopbackServer server;
+    AddSite(server);
+    server.Http().Get("/stuck", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><body><button id=\"b\" style=\"width:200px;height:100px\""
+                        " onmousedown=\"for (;;) {}\">stuck</button></body></html>",
+                        "text/html");
+    });
+    server.Start();
+    TempDir data;
+    platform::ChromiumOptions options;
+    options.dataDir = data.Path("data");
+    options.now = [] { return SteadySeconds() + ClockSkew(); };
+    platform::ChromiumWebViewFactory factory(options);
+    auto view = factory.Create(platform::WebViewOptions{kFrame});
+    EventLog events;
+    events.Watch(*view);
+    view->Load(server.Url("/stuck"));
+    ASSERT_TRUE(PollUntil(factory, [&] { return !events.finished.empty() && view->Picture(); }));
+    // The press sets the page spinning; the release after it is never taken.
+    view->Mouse(PageMouse::Pressed, {50, 20}, 1);
+    view->Mouse(PageMouse::Released, {50, 20}, 1);
+    for (int i = 0; i < 20; ++i)
+        factory.Poll();
+    EXPECT_EQ(events.shouldClose, 0);
+    ClockSkew() += 60; // past the input's deadline
+    const bool closed = PollUntil(factory, [&] { return events.shouldClose > 0; });
+    ClockSkew() -= 60;
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(view->Alive());
+    EXPECT_NE(view->BrowserError().find("the checkout page did not answer Input.dispatchMouseEvent"),
+              std::string::npos)
+        << view->BrowserError();
+    view.reset();
+    EXPECT_TRUE(PollUntil(factory, [&] { return factory.Browsers() == 0; }));
+    events.Clear();
 }
 
 TEST(PagePictureScale, AHigherPixelScaleDrawsTheSameLayoutWithMorePixels) {

@@ -44,15 +44,8 @@ protected:
         events.Watch(*view);
     }
     void TearDown() override {
-        if (view) {
-            view->onPageStarted.UnsubscribeAll(&events);
-            view->onPageFinished.UnsubscribeAll(&events);
-            view->onPageErrorReceived.UnsubscribeAll(&events);
-            view->onMessageReceived.UnsubscribeAll(&events);
-            view->onShouldClose.UnsubscribeAll(&events);
-            view->onFileDownloaded.UnsubscribeAll(&events);
-            view->onPageProgressChanged.UnsubscribeAll(&events);
-        }
+        if (view)
+            events.Unwatch(*view);
     }
 
     // Loads url and waits for its page-finished event.

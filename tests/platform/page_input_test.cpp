@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/inert_web_view.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/web_page.h"
@@ -15,7 +16,7 @@ using namespace platform;
 namespace {
 
 // Writes down what the page was sent, one line an event.
-class RecordingView final : public WebView {
+class RecordingView final : public kt_test::InertWebView {
 public:
     explicit RecordingView(Rect f) : frame(f) {}
     std::vector<std::string> sent;
@@ -35,22 +36,6 @@ public:
     }
     void Key(const PageKey& key) override { sent.push_back("key " + key.key); }
     void InsertText(const std::string& text) override { sent.push_back("text " + text); }
-
-    void Show() override {}
-    void Hide(bool, double, std::function<void()>) override {}
-    bool Visible() const override { return true; }
-    void SetShowSpinnerWhileLoading(bool) override {}
-    void SetBackgroundColor(Color) override {}
-    void Load(const std::string&) override {}
-    std::string Url() const override { return {}; }
-    bool IsLoading() const override { return false; }
-    void GoBack() override {}
-    void Stop() override {}
-    void CleanCache() override {}
-    void AddJavaScript(const std::string&, WebViewResultCallback) override {}
-    void EvaluateJavaScript(const std::string&, WebViewResultCallback) override {}
-    bool Alive() const override { return true; }
-    std::string BrowserError() const override { return {}; }
 
 private:
     void Note(const std::string& what, Vec2 at) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/engine.h"
+#include "platform/inert_web_view.h"
 #include "platform/renderer.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sprites.h"
@@ -17,7 +18,7 @@ using namespace platform;
 namespace {
 
 // A view that only has pictures; the pictures are what the test hands it.
-class PictureView final : public WebView {
+class PictureView final : public kt_test::InertWebView {
 public:
     explicit PictureView(Rect f) : frame(f) {}
     std::shared_ptr<const PagePicture> Picture() const override { return picture; }
@@ -41,22 +42,6 @@ public:
         p->serial = ++serial;
         picture = p;
     }
-
-    void Show() override {}
-    void Hide(bool, double, std::function<void()>) override {}
-    bool Visible() const override { return true; }
-    void SetShowSpinnerWhileLoading(bool) override {}
-    void SetBackgroundColor(Color) override {}
-    void Load(const std::string&) override {}
-    std::string Url() const override { return {}; }
-    bool IsLoading() const override { return false; }
-    void GoBack() override {}
-    void Stop() override {}
-    void CleanCache() override {}
-    void AddJavaScript(const std::string&, WebViewResultCallback) override {}
-    void EvaluateJavaScript(const std::string&, WebViewResultCallback) override {}
-    bool Alive() const override { return true; }
-    std::string BrowserError() const override { return {}; }
 
 private:
     Rect frame;

@@ -125,6 +125,8 @@ TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
         [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
         [] { PushWindow(SDL_WINDOWEVENT_MINIMIZED); },
         [] { PushWindow(SDL_WINDOWEVENT_RESTORED); },
+        [] { PushWindow(SDL_WINDOWEVENT_HIDDEN); }, // unmapped (another desktop, a hidden window)
+        [] { PushWindow(SDL_WINDOWEVENT_SHOWN); },
         [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
     };
     WindowOptions options;
@@ -144,7 +146,8 @@ TEST(Window, DrawsTheSceneAndTurnsEventsIntoInputAndNotices) {
     std::string error;
     ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
     EXPECT_EQ(seen, (Rgba8{255, 0, 0, 255}));
-    EXPECT_EQ(log, (std::vector<std::string>{"click", "end Ann", "pause", "resume", "quit"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"click", "end Ann", "pause", "resume", "pause", "resume", "quit"}));
     EXPECT_EQ(field->text, "Ann");
     EXPECT_LT(clock.FrameCount(), 200); // the close ended the loop
     EXPECT_GT(clock.FrameCount(), 5);

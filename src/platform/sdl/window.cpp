@@ -54,6 +54,16 @@ struct WindowParts {
     }
 };
 
+// Ctrl+V: the desktop's clipboard text, to whatever has the keyboard.
+void PasteDesktopClipboard(PointerInput& input) {
+    if (!SDL_HasClipboardText())
+        return;
+    if (char* text = SDL_GetClipboardText()) {
+        input.Paste(text);
+        SDL_free(text);
+    }
+}
+
 // The editing keys of a focused field; letters come as text input instead.
 void HandleKey(PointerInput& input, const SDL_Keysym& key) {
     const bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
@@ -84,12 +94,8 @@ void HandleKey(PointerInput& input, const SDL_Keysym& key) {
         input.Enter();
         break;
     case SDLK_v:
-        if (ctrl && input.Focused() && SDL_HasClipboardText()) {
-            if (char* text = SDL_GetClipboardText()) {
-                input.Paste(text);
-                SDL_free(text);
-            }
-        }
+        if (ctrl && input.Focused())
+            PasteDesktopClipboard(input);
         break;
     default:
         break;
@@ -160,12 +166,7 @@ void HandlePageKey(PointerInput& input, const SDL_Keysym& key) {
         break;
     }
     case SDLK_v:
-        if (SDL_HasClipboardText()) {
-            if (char* text = SDL_GetClipboardText()) {
-                input.Paste(text);
-                SDL_free(text);
-            }
-        }
+        PasteDesktopClipboard(input);
         break;
     default:
         break;
