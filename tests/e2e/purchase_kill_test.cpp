@@ -245,4 +245,74 @@ INSTANTIATE_TEST_SUITE_P(Seam, PurchaseKilledAtAWrite,
                                            KillPoint{"CardCreditCommitted", "2:after", true, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+struct KillMoment {
+    const char* name;
+    int afterMs; // after the back end got the settlement call (the answer is on its way)
+    bool card;
+};
+
+class PurchaseKilledAroundTheAnswer : public PurchaseKillTest,
+                                      public ::testing::WithParamInterface<KillMoment> {};
+
+// SIGKILL from outside a few milliseconds after the back end took the settlement call: the
+// answer may be read, the credit may be on its way to the disk or in it. The next starts credit
+// the paid pack exactly once.
+TEST_P(PurchaseKilledAroundTheAnswer, IsCreditedExactlyOnce) {
+    e2e::GameRun first = e2e::RunGame(Args("wait 1\nquit\n"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const int before = Diamonds();
+    const std::string buy =
+        GetParam().card
+            ? "web-wait 1\ntap UI/TopBar/Shop\n"
+              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
+              "tap UI/DepositInfoUI/Channels/OnCredit\n"
+              "wait 0.5\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Number 4242424242424242\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Date 122031\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_CVC 123\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_First Ada\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Last Cook\n"
+              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Email Ada@Kitchen.com\n"
+              "wait 0.2\n"
+              "tap UI/CreditCardUI/No_Main/OnConfirm\n"
+              "web-click #pay\nweb-wait 30\nquit\n"
+            : "web-wait 1\ntap UI/TopBar/Shop\n"
+              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
+              "tap UI/DepositInfoUI/Channels/OnPaypal\n"
+              "web-click #pay\nweb-wait 30\nquit\n";
+    const pid_t shell = Spawn(buy);
+    ASSERT_GT(shell, 0);
+    // The settlement call has reached the back end once the order holds its end (game server) or
+    // its pay status (payment centre).
+    bool called = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!called && std::chrono::steady_clock::now() < until) {
+        for (const Order& o : sandbox->Context().orders.All())
+            called = called || (o.state == OrderState::PaySuccess && (!o.endUrl.empty() || o.payStatus >= 0));
+        if (!called)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(called) << ReadAll(dir / "first-run.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().afterMs));
+    const pid_t game = GameUnder(shell);
+    ASSERT_GT(game, 0);
+    ::kill(game, SIGKILL);
+    int status = 0;
+    waitpid(shell, &status, 0);
+
+    const nlohmann::json shop = nlohmann::json::parse(ReadAll(dir / "content" / "shop.json"));
+    const int pack = shop["diamondProduct"][0]["value"].get<int>();
+    for (int start = 0; start < 2; ++start) {
+        e2e::GameRun next = e2e::RunGame(Args("web-wait 3\nquit\n"));
+        ASSERT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_EQ(Diamonds(), before + pack) << "start " << start << "\n" << next.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PurchaseKilledAroundTheAnswer,
+                         ::testing::Values(KillMoment{"PayPalAtOnce", 0, false},
+                                           KillMoment{"PayPal2ms", 2, false},
+                                           KillMoment{"PayPal6ms", 6, false}, KillMoment{"Card3ms", 3, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
