@@ -175,6 +175,22 @@ TEST_F(PurchaseKillTest, KilledBetweenPaymentAndSettlementIsCreditedOnceAtTheNex
     EXPECT_EQ(Diamonds(), after) << "credited once";
 }
 
+// A player's purchase of the first pack: the card (typed and confirmed) or PayPal, Pay clicked in
+// the checkout, then seconds of real time for the game to settle it.
+std::string BuyScript(bool card, int seconds) {
+    std::string script = "web-wait 1\ntap UI/TopBar/Shop\ntap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n";
+    if (card) {
+        const std::string field = "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_";
+        script += "tap UI/DepositInfoUI/Channels/OnCredit\nwait 0.5\n" + field + "Number 4242424242424242\n" +
+                  field + "Date 122031\n" + field + "CVC 123\n" + field + "First Ada\n" + field +
+                  "Last Cook\n" + field +
+                  "Email Ada@Kitchen.com\nwait 0.2\ntap UI/CreditCardUI/No_Main/OnConfirm\n";
+    } else {
+        script += "tap UI/DepositInfoUI/Channels/OnPaypal\n";
+    }
+    return script + "web-click #pay\nweb-wait " + std::to_string(seconds) + "\nquit\n";
+}
+
 struct KillPoint {
     const char* name;
     const char* seam; // KT_STORE_KILL: the write of this run the process dies at
@@ -193,25 +209,7 @@ TEST_P(PurchaseKilledAtAWrite, IsCreditedExactlyOnceWhenPaidAndNeverWhenNot) {
     const int before = Diamonds();
     ASSERT_GE(before, 0);
 
-    const std::string buy =
-        GetParam().card
-            ? "web-wait 1\ntap UI/TopBar/Shop\n"
-              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
-              "tap UI/DepositInfoUI/Channels/OnCredit\n"
-              "wait 0.5\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Number 4242424242424242\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Date 122031\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_CVC 123\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_First Ada\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Last Cook\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Email Ada@Kitchen.com\n"
-              "wait 0.2\n"
-              "tap UI/CreditCardUI/No_Main/OnConfirm\n"
-              "web-click #pay\nweb-wait 6\nquit\n"
-            : "web-wait 1\ntap UI/TopBar/Shop\n"
-              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
-              "tap UI/DepositInfoUI/Channels/OnPaypal\n"
-              "web-click #pay\nweb-wait 6\nquit\n";
+    const std::string buy = BuyScript(GetParam().card, 6);
     const e2e::GameRun killed = e2e::RunCommand("KT_STORE_KILL=" + std::string(GetParam().seam) + " " +
                                                 KT_GAME_BINARY + " " + Args(buy) + " 2>&1");
     EXPECT_NE(killed.exitCode, 0) << "the seam ends the run:\n" << killed.output;
@@ -261,25 +259,7 @@ TEST_P(PurchaseKilledAroundTheAnswer, IsCreditedExactlyOnce) {
     e2e::GameRun first = e2e::RunGame(Args("wait 1\nquit\n"));
     ASSERT_EQ(first.exitCode, 0) << first.output;
     const int before = Diamonds();
-    const std::string buy =
-        GetParam().card
-            ? "web-wait 1\ntap UI/TopBar/Shop\n"
-              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
-              "tap UI/DepositInfoUI/Channels/OnCredit\n"
-              "wait 0.5\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Number 4242424242424242\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Date 122031\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_CVC 123\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_First Ada\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Last Cook\n"
-              "type UI/CreditCardUI/No_Main/ScrollView/Content/InputField_Email Ada@Kitchen.com\n"
-              "wait 0.2\n"
-              "tap UI/CreditCardUI/No_Main/OnConfirm\n"
-              "web-click #pay\nweb-wait 30\nquit\n"
-            : "web-wait 1\ntap UI/TopBar/Shop\n"
-              "tap UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/Buy\n"
-              "tap UI/DepositInfoUI/Channels/OnPaypal\n"
-              "web-click #pay\nweb-wait 30\nquit\n";
+    const std::string buy = BuyScript(GetParam().card, 30);
     const pid_t shell = Spawn(buy);
     ASSERT_GT(shell, 0);
     // The settlement call has reached the back end once the order holds its end (game server) or
