@@ -30,6 +30,7 @@
 #include "platform/renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/services.h"
+#include "purchase/purchase_ledger.h"
 #include "rewards/shop_products_loader.h"
 #include "state/configuration_loader.h"
 #include "state/data_manager.h"
@@ -146,6 +147,19 @@ int main(int argc, char** argv) {
         if (!opened->setAside.empty())
             std::fprintf(stderr, "kitchen-tower: %s; it is kept whole as %s\n", opened->damage.c_str(),
                          opened->setAside.c_str());
+    // The save comes back from its backups; the orders paid for and not yet settled are only in
+    // the ledger, which comes over from the damaged file when that part of it still reads.
+    if (!prefsOpened.setAside.empty()) {
+        if (std::optional<std::string> ledger =
+                platform::ReadDamagedSqlitePrefs(prefsOpened.setAside, PurchaseLedger::kPrefsKey)) {
+            const bool kept = prefs->SetString(PurchaseLedger::kPrefsKey, *ledger);
+            platform::LogLine(
+                kept ? platform::LogLevel::Warning : platform::LogLevel::Error,
+                std::string("The purchase ledger ") +
+                    (kept ? "came over from the damaged store" : "of the damaged store cannot be stored") +
+                    " (" + prefsOpened.setAside + ")");
+        }
+    }
     // The save as a file: the store alone is touched, no game runs.
     if (!cl->exportSave.empty()) {
         if (!prefsOpened.setAside.empty())

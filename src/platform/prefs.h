@@ -95,6 +95,9 @@ struct OpenedPrefs {
 // deleted), and a new empty store takes its place. Throws std::runtime_error when the store
 // cannot be opened for any other reason, or the damaged file cannot be moved.
 OpenedPrefs OpenSqlitePrefsSettingAside(const std::string& path, const std::string& stamp);
+// The text under key in a store file set aside as damaged, as far as that part of it still reads
+// (with its log); empty when it does not. The file is only read.
+std::optional<std::string> ReadDamagedSqlitePrefs(const std::string& path, const std::string& key);
 // A store that lives in memory only, for tests. Its handles (OpenAnother) share the values and
 // may be used from different threads.
 std::unique_ptr<Prefs> MakeMemoryPrefs();

@@ -85,6 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::string& f) { Overwrite(f, 40 * 4096, std::string(4096, '\xFF')); }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// What still reads of a file set aside can be taken from it, the file itself left as it was.
+TEST_F(DamagedStore, WhatStillReadsOfItCanBeTakenOver) {
+    Overwrite(path, 40 * 4096, std::string(4096, '\xFF'));
+    platform::OpenedPrefs opened = platform::OpenSqlitePrefsSettingAside(path, "20260510-120000");
+    ASSERT_FALSE(opened.setAside.empty());
+    const std::string before = Bytes(opened.setAside);
+    EXPECT_EQ(platform::ReadDamagedSqlitePrefs(opened.setAside, "key1"), std::string(2000, 'b'));
+    EXPECT_EQ(platform::ReadDamagedSqlitePrefs(opened.setAside, "no such key"), std::nullopt);
+    EXPECT_TRUE(Bytes(opened.setAside) == before);
+
+    std::ofstream(dir.Path("garbage"), std::ios::binary) << std::string(300000, '\x5A');
+    EXPECT_EQ(platform::ReadDamagedSqlitePrefs(dir.Path("garbage"), "key1"), std::nullopt);
+}
+
 TEST(SoundStore, OpensAsItIsWithNothingSetAside) {
     TempDir dir;
     const std::string path = dir.Path("prefs.sqlite3");
