@@ -13,9 +13,11 @@
 
 #include "platform/clipboard.h"
 #include "platform/engine.h"
+#include "platform/inert_web_view.h"
 #include "platform/renderer.h"
 #include "platform/sdl/window.h"
 #include "platform/ui.h"
+#include "platform/web_page.h"
 
 using namespace platform;
 
@@ -241,6 +243,88 @@ TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
     EXPECT_EQ(code->text, "29456780");
     EXPECT_EQ(name->text, "Ann");
     EXPECT_EQ(log, (std::vector<std::string>{"pay"}));
+}
+
+// A page that writes down the keys and text it gets, and has "4242" selected.
+class KeyedPage final : public kt_test::InertWebView {
+public:
+    std::vector<std::string> got;
+    Rect Frame() const override { return {0, 96, 540, 864}; }
+    void Mouse(PageMouse action, Vec2, int) override {
+        if (action == PageMouse::Released)
+            got.push_back("click");
+    }
+    void Key(const PageKey& key) override {
+        std::string line = "key " + key.key;
+        for (const std::string& c : key.commands)
+            line += " " + c;
+        got.push_back(line);
+    }
+    void InsertText(const std::string& text) override { got.push_back("text " + text); }
+    void SelectedText(std::function<void(const std::string&)> done) override {
+        got.push_back("copy");
+        done("4242");
+    }
+};
+
+TEST(Window, APageClickedTakesTheKeyboardTextAndTheClipboardKeys) {
+    std::string why;
+    if (!HasDisplay(&why))
+        NoDisplay(why);
+
+    VirtualClock clock;
+    Engine engine(clock);
+    KeyedPage view;
+    GameObject* place = engine.CreateObject("WebView");
+    place->Place(0, 96, 540, 864);
+    place->AddComponent<Image>();
+    place->AddComponent<WebPage>()->view = &view;
+
+    bool textBeforeClick = true, textOnPage = false;
+    std::string copied;
+    int frame = 0;
+    const std::vector<std::function<void()>> steps{
+        [&] {
+            textBeforeClick = SDL_IsTextInputActive();
+            PushText("lost"); // nothing has the keyboard yet
+            PushMouse(SDL_MOUSEBUTTONDOWN, 200, 300);
+            PushMouse(SDL_MOUSEBUTTONUP, 200, 300);
+        },
+        [&] {
+            textOnPage = SDL_IsTextInputActive();
+            PushText("Ada");
+            PushKey(SDLK_BACKSPACE);
+            PushKey(SDLK_TAB);
+            PushKey(SDLK_a, KMOD_LCTRL);
+            SDL_SetClipboardText("");
+            PushKey(SDLK_c, KMOD_LCTRL);
+        },
+        [&] {
+            if (char* text = SDL_GetClipboardText()) {
+                copied = text;
+                SDL_free(text);
+            }
+            SDL_SetClipboardText("12/2031");
+            PushKey(SDLK_v, KMOD_LCTRL);
+            PushKey(SDLK_RETURN);
+        },
+        [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
+    };
+    WindowOptions options;
+    options.realTime = false;
+    options.maxFrames = 200;
+    options.onFrame = [&](Renderer&) {
+        if (static_cast<std::size_t>(frame) < steps.size())
+            steps[static_cast<std::size_t>(frame)]();
+        ++frame;
+    };
+    std::string error;
+    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    EXPECT_FALSE(textBeforeClick);
+    EXPECT_TRUE(textOnPage) << "text input runs while the page has the keyboard";
+    EXPECT_EQ(view.got, (std::vector<std::string>{"click", "text Ada", "key Backspace", "key Tab",
+                                                  "key a selectAll", "copy", "text 12/2031", "key Enter"}));
+    EXPECT_EQ(copied, "4242") << "Ctrl+C puts the page's selection on the desktop's clipboard";
 }
 
 TEST(Window, TheDesktopClipboardCarriesTextsWhileTheWindowIsOpen) {

@@ -166,7 +166,7 @@ void BrowserSession::Start(WebView* v) {
                 [this](std::string_view method, std::string_view session, const json& params) {
                     OnEvent(method, session, params);
                 });
-            frames = std::make_unique<FrameDecoder>(scale, options.pictureReady);
+            frames = std::make_unique<FrameDecoder>(scale);
             connection->SetFrameSink([this](std::string_view message) {
                 if (!closeRaised)
                     frames->Push(message);

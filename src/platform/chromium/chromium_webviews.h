@@ -31,8 +31,6 @@ struct ChromiumOptions {
     // Screen pixels per game pixel (the window's scale); the page draws that much sharper. Asked
     // when a view starts; default 1.
     std::function<float()> pixelScale;
-    // Runs on the decoding thread when a new picture of a page is ready (may be empty).
-    std::function<void()> pictureReady;
     // Seconds on a monotonic clock for deadlines and the close grace; default: the steady clock.
     std::function<double()> now;
 };

@@ -118,7 +118,7 @@ bool IsScreencastFrame(std::string_view message) {
     return message.starts_with("{\"method\":\"Page.screencastFrame\"");
 }
 
-FrameDecoder::FrameDecoder(float s, std::function<void()> w) : scale(s), woken(std::move(w)) {}
+FrameDecoder::FrameDecoder(float s) : scale(s) {}
 
 FrameDecoder::~FrameDecoder() {
     {
@@ -204,11 +204,6 @@ void FrameDecoder::Run() {
             outbox.picture = std::move(picture);
         } else {
             outbox.errors.push_back(why);
-        }
-        if (woken) {
-            lock.unlock();
-            woken();
-            lock.lock();
         }
     }
 }

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,10 +30,8 @@ bool IsScreencastFrame(std::string_view message);
 
 class FrameDecoder {
 public:
-    // woken (may be empty) runs on the decoding thread after each picture is ready, so a window
-    // asleep until its next turn can wake and show it.
     // scale: picture pixels per page pixel, as the browser was told to draw them.
-    explicit FrameDecoder(float scale = 1, std::function<void()> woken = {});
+    explicit FrameDecoder(float scale = 1);
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder&) = delete;
     FrameDecoder& operator=(const FrameDecoder&) = delete;
@@ -56,7 +53,6 @@ private:
     void Run();
 
     float scale;
-    std::function<void()> woken;
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::string> inbox;
