@@ -359,14 +359,19 @@ int main(int argc, char** argv) {
         bool scripted = !cl->scriptFile.empty();
         // After each frame: count the game scene's frames, play the script, watch for signals.
         auto afterFrame = [&]() -> bool {
+            // The frame that just ran counts before anything ends the run: a recording's quit
+            // replays after the frame it came after.
+            const bool inGame = engine.ActiveSceneName() == "Game";
+            if (inGame) {
+                ++gameFrames;
+                recorder.AfterFrame();
+            }
             if (g_stopSignal) {
                 host.quit();
                 return false;
             }
-            if (engine.ActiveSceneName() != "Game")
+            if (!inGame)
                 return true;
-            ++gameFrames;
-            recorder.AfterFrame();
             if (scripted) {
                 player.AfterFrame(engine);
                 if (player.Failed() || player.QuitRequested())

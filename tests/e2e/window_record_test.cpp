@@ -178,10 +178,16 @@ TEST_F(WindowRecording, APlayedSessionReplaysHeadlessToTheSameSave) {
     Xdotool("mousemove --window " + window + " " + std::to_string(building.first) + " " +
             std::to_string(building.second) + " click 5 click 5");
     // The settings, open and closed again: the scroll is written before the tap that follows it.
-    for (const char* button : {"UI/TopBar/Settings", "UI/SettingPopup/Popup/Panel/Close"}) {
-        Click(points.at(button));
-        ASSERT_TRUE(Recorded(std::string("tap ") + button)) << ReadText(dir / "window.rec");
+    Click(points.at("UI/TopBar/Settings"));
+    ASSERT_TRUE(Recorded("tap UI/TopBar/Settings")) << ReadText(dir / "window.rec");
+    // The settings grow in over a few frames; a click before the button is in place misses it, and
+    // the player clicks again.
+    bool closed = false;
+    for (int i = 0; i < 10 && !closed; ++i) {
+        Click(points.at("UI/SettingPopup/Popup/Panel/Close"));
+        closed = Recorded("tap UI/SettingPopup/Popup/Panel/Close", 1);
     }
+    ASSERT_TRUE(closed) << ReadText(dir / "window.rec");
     // And quits (SIGTERM counts as closing the window).
     ::kill(game, SIGTERM);
     int status = 0;
