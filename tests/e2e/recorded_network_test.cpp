@@ -38,9 +38,8 @@ TEST(RecordedNetwork, TheTimeServersAnswersReplayWithoutTheServer) {
         << std::regex_replace(settings, std::regex("\"timeServerUrl\": *\"[^\"]*\""),
                               "\"timeServerUrl\": \"" + server->Url("") + "\"");
 
-    std::ofstream(dir / "play.txt")
-        << "wait 1\ntap UI/FreeDiamond/Gift\nwait 1\n"
-           "away 60\nwait-for UI/FreeDiamond/Gift 600\nwait 1\nquit\n";
+    std::ofstream(dir / "play.txt") << "wait 1\ntap UI/FreeDiamond/Gift\nwait 1\n"
+                                       "away 60\nwait-for UI/FreeDiamond/Gift 600\nwait 1\nquit\n";
     fs::create_directories(dir / "played");
     const std::string content = " --content " + Quoted(dir / "content");
     const GameRun record =
