@@ -1,5 +1,6 @@
 #include "state/data_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -94,10 +95,11 @@ void DataManager::NoteStampAhead() {
         return;
     loggedAheadStamp = stamp;
     const double now = platform::ActiveClock().UnixTime();
+    // The timers count a stamp half a second or more ahead as ahead: at least a second, then.
     const double ahead = platform::ParseDateTime(stamp).value_or(now) - now;
     platform::LogLine(platform::LogLevel::Warning,
                       "The save's time stamp " + stamp + " lies " +
-                          std::to_string(static_cast<long long>(std::floor(ahead))) +
+                          std::to_string(std::max(1LL, std::llround(ahead))) +
                           " s ahead of the clock (the clock went back): no time away is counted, and "
                           "the next save stamps the time now");
 }
