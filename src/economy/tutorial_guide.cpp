@@ -20,6 +20,7 @@ namespace {
 
 // The last hand shown, so a step's start is reported once per showing rather than per event.
 int lastShown = 0;
+platform::Ref<ManagerController> skillHandAt; // the seat whose skill hand shows
 
 bool ManagerScreenOpen() {
     const ManagerPopup* p = ManagerPopup::instance;
@@ -85,15 +86,15 @@ bool Possible(const GameManager& gm, int step) {
 
 // The first manned station, in the order the cash flows, whose manager's skill is ready.
 ManagerController* ReadySkillSlot(const GameManager& gm) {
-    std::vector<ManagerController*> slots;
+    auto ready = [](ManagerController* s) {
+        return Manned(s) && s->managerProfile && s->managerProfile->state == ManagerState::Ready;
+    };
     for (const KitchenController* k : gm.kitchenController)
-        slots.push_back(k->managerController);
-    if (gm.elevator)
-        slots.push_back(gm.elevator->managerController);
-    if (gm.restaurant)
-        slots.push_back(gm.restaurant->managerController);
-    for (ManagerController* s : slots)
-        if (Manned(s) && s->managerProfile && s->managerProfile->state == ManagerState::Ready)
+        if (ready(k->managerController))
+            return k->managerController;
+    for (ManagerController* s : {gm.elevator ? gm.elevator->managerController : nullptr,
+                                 gm.restaurant ? gm.restaurant->managerController : nullptr})
+        if (ready(s))
             return s;
     return nullptr;
 }
@@ -173,15 +174,16 @@ void TutorialGuide::Refresh() {
     }
     if (gm->barrier)
         StationView::SetShown(gm->barrier->tutorial_1, chosen == 1 || chosen == kNextFloor);
-    // The skill hand goes to one seat only.
+    // The skill hand goes to one seat only. Every seat's is made hidden, so only the seat that
+    // shows it and the one that is to are touched (this runs at every cash change of every floor).
     ManagerController* ready = chosen == kReadySkill ? ReadySkillSlot(*gm) : nullptr;
-    for (KitchenController* k : gm->kitchenController)
-        if (k->managerController)
-            StationView::SetShown(k->managerController->skillHand, k->managerController == ready);
-    for (ManagerController* s : {gm->elevator ? gm->elevator->managerController : nullptr,
-                                 gm->restaurant ? gm->restaurant->managerController : nullptr})
-        if (s)
-            StationView::SetShown(s->skillHand, s == ready);
+    if (skillHandAt.get() != ready) {
+        if (ManagerController* was = skillHandAt.get())
+            StationView::SetShown(was->skillHand, false);
+        if (ready)
+            StationView::SetShown(ready->skillHand, true);
+        skillHandAt = ready;
+    }
     if (gm->elevator) {
         StationView::SetShown(gm->elevator->tutorial_3, chosen == 3);
         StationView::SetShown(gm->elevator->managerHand, chosen == kElevatorSeat);
