@@ -65,7 +65,6 @@ void BuildGameScene(Engine& engine, GameObject& root) {
         engine.CreateObject("PayCenterHttpManager", &root)->AddComponent<NetWorkPayC::PayCenterHttpManager>();
     // Every real-money order of the run; it settles at once what the last run left unsettled.
     BuildPurchases(root);
-    BuildPurchaseNotices(root);
 
     GameObject* canvas = BuildCanvas(engine, root);
     auto* bg = canvas->AddComponent<Image>();
@@ -105,4 +104,5 @@ void BuildGameScene(Engine& engine, GameObject& root) {
     BuildWebViewCanvas(*canvas, GetAppSettings().checkoutDeveloperPanel);
     BuildWaittingUI(*canvas);
     BuildNotificationUI(*canvas);
+    BuildPurchaseNotices(root, *canvas);
 }

@@ -29,7 +29,7 @@ protected:
         PayCenterCall::timezone.clear();
         BuildNotificationUI(*canvas);
         purchases = BuildPurchases(engine->SceneRoot())->GetComponent<Purchases>();
-        BuildPurchaseNotices(engine->SceneRoot());
+        BuildPurchaseNotices(engine->SceneRoot(), *canvas);
         deposit = BuildDepositInfoUI(*canvas)->GetComponent<DepositInfoUI>();
         checkout = BuildWebViewCanvas(*canvas, false)->GetComponent<WebViewCanvas>();
         platform::GetServices().webViews = &views;

@@ -133,8 +133,8 @@ TEST_F(DepositTest, ALaunchRefusedForItsTimestampSaysTheClockIsOff) {
         deposit->Show(pack);
         ASSERT_TRUE(Tap("UI/DepositInfoUI/Channels/OnPaypal"));
         ASSERT_TRUE(RunUntilIdle());
-        EXPECT_EQ(Notice(), "<color=#00FFDFFF>Failed</color>: the device's clock is off. The game takes the "
-                            "servers' time; try again in a moment.")
+        EXPECT_EQ(Notice(),
+                  "<color=#00FFDFFF>Failed</color>: the device's clock is off. Try again in a moment.")
             << (payCenter ? "payment centre" : "game server");
         EXPECT_EQ(views.made.size(), 0u);
         EXPECT_EQ(asked, payCenter ? 2 : 1);
@@ -174,10 +174,23 @@ TEST_F(DepositTest, CompletedLaunchThatNeverGetsPaidIsGivenUpOnceWithItsNumber) 
     EXPECT_TRUE(credited.empty());
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].id, pack.id);
-    EXPECT_EQ(Notice(), "Your payment for order " + bought.order_no +
-                            " could not be confirmed. If you were charged, write to help@kitchen-tower.test "
-                            "with this order number.");
+    EXPECT_TRUE(Shown("UI/PurchaseNotice/Panel"));
+    EXPECT_EQ(Label("UI/PurchaseNotice/Panel/Text"),
+              "Your payment for order " + bought.order_no +
+                  " could not be confirmed.\nIf you were charged, write to help@kitchen-tower.test with this "
+                  "order number.");
     EXPECT_TRUE(Stored().Open().empty());
+    platform::RecordingBrowser browser;
+    Seconds(0.5); // the panel has opened
+    ASSERT_TRUE(Tap("UI/PurchaseNotice/Panel/Contact"));
+    ASSERT_EQ(browser.opened.size(), 1u);
+    EXPECT_EQ(browser.opened[0].rfind("mailto:help@kitchen-tower.test", 0), 0u);
+    ASSERT_TRUE(Tap("UI/PurchaseNotice/Panel/OK"));
+    Seconds(1);
+    EXPECT_FALSE(Shown("UI/PurchaseNotice"));
+    // Told once: nothing brings it back.
+    Seconds(60);
+    EXPECT_FALSE(Shown("UI/PurchaseNotice"));
 }
 
 TEST_F(DepositTest, CardChannelWithoutTheCardFormOnlyLogs) {

@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "app/game_scene.h"
+#include "deposit/purchase_notices.h"
 #include "game_fixture.h"
+#include "net/function_define.h"
 #include "platform/renderer.h"
+#include "purchase/purchase.h"
 #include "shell/large_text_setting.h"
+#include "shell/notification.h"
 
 namespace {
 
@@ -38,6 +42,7 @@ struct FitCase {
 class LabelFit : public GameFixture, public ::testing::WithParamInterface<FitCase> {
 public:
     using GameFixture::Away;
+    using GameFixture::Find;
     using GameFixture::RunSeconds;
     // Types into the input field at path as a keyboard would.
     bool Type(const std::string& path, const std::string& text) {
@@ -211,6 +216,40 @@ const Screen kScreens[] = {
          for (const auto& [field, text] : typed)
              if (!t.Type("UI/CreditCardUI/No_Main/ScrollView/Content/InputField_" + std::string(field), text))
                  return false;
+         return true;
+     }},
+    // The longest purchase notices, over the deposit screen, as the purchase model has them said.
+    {"PurchaseGivenUp",
+     [](LabelFit& t) {
+         if (!t.TapAll({"UI/TopBar/Shop", kShop + "Diamonds/Pack_0/Buy"}))
+             return false;
+         Purchase p;
+         p.backend = OrderBackend::PayCenter;
+         p.order_no = "PC100000000000000077";
+         p.state = PurchaseState::GivenUp;
+         platform::GameObject* notices = t.Find("PurchaseNotices");
+         if (!notices)
+             return false;
+         notices->GetComponent<PurchaseNotices>()->ShowPanel(
+             PurchaseNotices::TextFor(p, FunctionDefine::Instance->serverEmail));
+         return true;
+     }},
+    {"PurchaseFinishedAtStart",
+     [](LabelFit& t) {
+         if (!t.TapAll({"UI/TopBar/Shop"}))
+             return false;
+         Purchase p;
+         p.state = PurchaseState::Credited;
+         p.recovered = true;
+         p.diamonds = 2800;
+         Notification::instance->Warning(PurchaseNotices::TextFor(p, ""));
+         return true;
+     }},
+    {"PurchaseClockOff",
+     [](LabelFit& t) {
+         if (!t.TapAll({"UI/TopBar/Shop", kShop + "Diamonds/Pack_0/Buy"}))
+             return false;
+         Notification::instance->Warning(PurchaseNotices::LaunchRefused(true));
          return true;
      }},
     {"Settings", [](LabelFit& t) { return t.TapAll({"UI/TopBar/Settings"}); }},

@@ -28,7 +28,7 @@ protected:
     void Begin() {
         data = engine->CreateObject("DataManager")->AddComponent<DataManager>();
         purchases = BuildPurchases(engine->SceneRoot())->GetComponent<Purchases>();
-        notices = BuildPurchaseNotices(engine->SceneRoot());
+        notices = BuildPurchaseNotices(engine->SceneRoot(), *canvas);
         Frames(1);
     }
     // A run that asks for its left-over orders and gives the back end a few seconds.
@@ -81,7 +81,7 @@ TEST_P(RecoveryOnBothBackEnds, SettlementFailingForTenStartsThenHealthyCreditsOn
     ASSERT_TRUE(Settled());
     ASSERT_EQ(credited.size(), 1u);
     EXPECT_EQ(StoredDiamonds(), before + 120);
-    EXPECT_EQ(Notice(), "Your purchase from your last visit went through: received "
+    EXPECT_EQ(Notice(), "Paid on your last visit: received "
                         "<color=#00FFDFFF>120</color> diamonds.");
     EXPECT_TRUE(Stored().Open().empty());
     ASSERT_NO_FATAL_FAILURE(StartAndTry());
