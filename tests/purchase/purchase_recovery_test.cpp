@@ -2,7 +2,10 @@
 // fails does to a credit: a paid order is credited exactly once, with the diamonds it was sold
 // with, at the back end that made it, however many starts its settlement fails in and whatever
 // the store does meanwhile; the game thread goes on all the while.
+#include <filesystem>
+
 #include "deposit/deposit_fixture.h"
+#include "platform/small_disk.h"
 #include "state/failing_prefs.h"
 #include "state/held_prefs.h"
 
@@ -107,9 +110,11 @@ TEST_P(RecoveryOnBothBackEnds, AFailingCallInTheSessionIsAskedAgainWithGrowingPa
         [&] {
             if (Bought()->failedCalls > static_cast<int>(asked.size()) + 1)
                 asked.push_back(clock->RealtimeSinceStartup() - first);
-            return Bought()->state == PurchaseState::Credited;
+            return Bought()->state == PurchaseState::Crediting || Bought()->state == PurchaseState::Credited;
         },
         120));
+    ASSERT_TRUE(Settled()); // the save writer's thread takes real time
+    EXPECT_EQ(Bought()->state, PurchaseState::Credited);
     ASSERT_EQ(asked.size(), 2u);
     // Two seconds, then four more (each call's own retries take their time besides).
     EXPECT_GE(asked[0], 2.0);
@@ -193,6 +198,42 @@ TEST_F(RecoveryTest, AFullDiskAtTheCreditNeverCreditsTwiceNorLosesIt) {
     NextStart();
     ASSERT_TRUE(Settled());
     EXPECT_EQ(ReadSaveText(*store.GetString(config.general.dataName))->diamond, before + 120);
+}
+
+// The same on the real store, on a small disk of its own that fills up at the credit.
+TEST_F(RecoveryTest, ASmallDiskFullAtTheCreditThenWithRoomAgainCreditsOnce) {
+    SmallDisk disk;
+    std::string why;
+    if (!disk.Mount(1024, why))
+        GTEST_SKIP() << "skipped: " << why;
+    std::unique_ptr<platform::Prefs> store = platform::OpenSqlitePrefs(disk.Path("prefs.sqlite3"));
+    UseStore(*store);
+    const int before = data->database.diamond;
+    ASSERT_TRUE(OpenCheckout(false));
+    PayOnThePage();
+    data->WaitForSavesWritten();
+    disk.Fill();
+    SeeTheEnd();
+    data->WaitForSavesWritten();
+    Seconds(3);
+    EXPECT_EQ(Bought()->state, PurchaseState::Crediting);
+    EXPECT_EQ(data->WriteProblem(), platform::PrefsError::Full);
+    EXPECT_TRUE(credited.empty());
+    End(); // it dies with the disk full
+    std::filesystem::remove(disk.Path("filler"));
+    Begin();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(credited.size(), 1u);
+    data->WaitForSavesWritten();
+    const std::optional<Database> saved = ReadSaveText(*store->GetString(config.general.dataName));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->diamond, before + 120);
+    NextStart();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(ReadSaveText(*store->GetString(config.general.dataName))->diamond, before + 120);
+    End();
+    platform::GetServices().prefs = prefs.get();
+    Begin(); // the fixture's own store again, before this one closes
 }
 
 TEST_F(RecoveryTest, AStoreThatComesBackInTheSessionGetsTheCreditThen) {
