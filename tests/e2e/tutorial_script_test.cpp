@@ -196,6 +196,24 @@ TEST_F(AfterTheTutorial, AReadySkillIsShownOnceThenTheNextFloorWhenItIsTheBestBu
     EXPECT_TRUE(Hands().empty());
 }
 
+// The next floor's button says how long the cash takes at the last minute's income, and says
+// nothing once the cash is there; before any income it says nothing either.
+TEST_F(AfterTheTutorial, TheFloorButtonCountsDownToAffordable) {
+    StartGame(Manned(0));
+    const std::string eta = B "Barrier/Enable/UnlockCash/Eta";
+    EXPECT_EQ(PlayScript("wait 0.5\nexpect-hidden " + eta + "\n"), "") << "no income yet";
+    const double price = Gm()->barrier->FloorPrice();
+    EXPECT_EQ(PlayScript("wait-for " + eta + " 60\n"), "");
+    const std::string text = Find(eta)->GetComponent<platform::Text>()->text;
+    ASSERT_EQ(text.rfind("in ", 0), 0u) << text;
+    // The countdown is what is missing over the meter's rate, rounded up to the second.
+    const double rate = Gm()->earnings.Rate(engine->clock().GameTime());
+    ASSERT_GT(rate, 0);
+    EXPECT_EQ(text, AffordableIn((price - Db().cash) / rate));
+    Gm()->SetCash(price - Db().cash);
+    EXPECT_FALSE(Find(eta)->ActiveInHierarchy());
+}
+
 // ---- the first session ---------------------------------------------------------------------------
 
 std::string FirstSession() {
