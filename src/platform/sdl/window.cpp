@@ -315,6 +315,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         const Uint64 freq = SDL_GetPerformanceFrequency();
         if (now - opened > 4 * freq) {
             placing = 3;
+            LogLine(LogLevel::Plain, "The window is placed (in its first seconds; the frame was not known)");
             return;
         }
         WindowRect at;
@@ -343,6 +344,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         placing = 3;
         if (at.x != want.x || at.y != want.y)
             SDL_SetWindowPosition(parts.window, 2 * want.x - at.x, 2 * want.y - at.y);
+        LogLine(LogLevel::Plain, "The window is placed: " + std::to_string(want.w) + "x" +
+                                     std::to_string(want.h) + " at " + std::to_string(want.x) + "," +
+                                     std::to_string(want.y));
     };
     std::string why;
     parts.presenter = WindowPresenter::Make(parts.window, options.width, options.height, &why);
