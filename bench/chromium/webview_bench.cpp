@@ -69,8 +69,25 @@ long ResidentKb(const std::string& pid) {
     return 0;
 }
 
-// The browser with its helpers: every process in its process group.
-long GroupResidentKb(pid_t group) {
+// kB of proportional memory of a process (shared pages split among their sharers), from
+// /proc/PID/smaps_rollup: what summing a group's processes really costs.
+long ProportionalKb(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/smaps_rollup");
+    std::string key;
+    while (in >> key) {
+        if (key == "Pss:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// The browser with its helpers: every process in its process group, by resident or by
+// proportional memory.
+long GroupKb(pid_t group, long (*of)(const std::string&)) {
     long total = 0;
     DIR* proc = opendir("/proc");
     if (!proc)
@@ -87,7 +104,7 @@ long GroupResidentKb(pid_t group) {
         char state = 0;
         long ppid = 0, pgrp = 0;
         if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group)
-            total += ResidentKb(e->d_name);
+            total += of(e->d_name);
     }
     closedir(proc);
     return total;
@@ -161,7 +178,8 @@ void BM_ResidentMemory(benchmark::State& state) {
         state.counters["game_kB_without_view"] = static_cast<double>(without);
         state.counters["game_kB_with_view"] = static_cast<double>(with);
         state.counters["browser_kB"] = static_cast<double>(ResidentKb(std::to_string(browser)));
-        state.counters["browser_group_kB"] = static_cast<double>(GroupResidentKb(browser));
+        state.counters["browser_group_kB"] = static_cast<double>(GroupKb(browser, ResidentKb));
+        state.counters["browser_group_pss_kB"] = static_cast<double>(GroupKb(browser, ProportionalKb));
         open.view.reset();
         PollUntil(factory, [&] { return factory.Browsers() == 0; });
     }
