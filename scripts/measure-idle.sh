@@ -49,7 +49,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts an X server on a free display with a window manager; echoes the display.
+# Starts an X server on a free display with a window manager; sets $display. (Not run in a
+# command substitution: the servers' pids must reach the cleanup's list.)
 start_display() {
     local d
     for _ in $(seq 20); do
@@ -62,10 +63,12 @@ start_display() {
     DISPLAY=$d openbox >/dev/null 2>&1 &
     pids+=($!)
     sleep 0.5
-    echo "$d"
+    display=$d
 }
-game_display=$(start_display)
-floor_display=$(start_display)
+start_display
+game_display=$display
+start_display
+floor_display=$display
 export DISPLAY=$game_display
 
 ticks=$(getconf CLK_TCK)
