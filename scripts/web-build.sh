@@ -29,7 +29,7 @@ mkdir -p "$root/build/web"
 for f in "$tree"/kt/build/src/app/web/kitchen-tower.{html,js,wasm,data}; do
     name=$(basename "$f")
     # A file copied again only when it changed; its gzip copy (what kt-sandbox sends) with it.
-    if [ ! -f "$root/build/web/$name" ] || ! cmp -s "$f" "$root/build/web/$name"; then
+    if [ ! -f "$root/build/web/$name.gz" ] || ! cmp -s "$f" "$root/build/web/$name"; then
         cp "$f" "$root/build/web/$name"
         gzip -9 -n -c "$f" >"$root/build/web/$name.gz"
     fi

@@ -3,7 +3,9 @@
 #   - a Debian trixie tree (debootstrap) holding its emscripten (3.1.69, clang 19, libc++ 18: the
 #     game's coroutines and charconv need a newer libc++ than bookworm's emscripten brings);
 #   - zlib, SDL2, freetype, SDL2_ttf, SDL2_image, SDL2_mixer, SQLite and libcrypto built from
-#     Debian's source packages, static, into /kt/prefix inside the tree.
+#     Debian's source packages, static, into /kt/prefix inside the tree;
+#   - the game's two DejaVu fonts cut down to the scripts it writes (Latin, punctuation, symbols),
+#     a third of their size, into /kt/prefix/share/fonts.
 # Each step leaves a stamp naming what it made (the package list, each source's version); a second
 # run with the same versions builds nothing. Needs root (debootstrap, chroot).
 # Usage: scripts/web-toolchain.sh            make what is missing
@@ -22,7 +24,7 @@ jobs=$(nproc)
 
 # What the tree holds besides the base system.
 tree_packages=(emscripten cmake ninja-build make tcl pkg-config dpkg-dev gcc libc6-dev nlohmann-json3-dev
-               googletest fonts-dejavu-core)
+               googletest fonts-dejavu-core fonttools)
 libraries=(zlib libsdl2 freetype libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3 openssl)
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -80,3 +82,17 @@ for lib in "${libraries[@]}"; do
     echo "$version" >"$stamp"
     echo "web toolchain: $lib built in $(($(date +%s) - start)) s"
 done
+
+# 3. The fonts the page downloads: DejaVu has glyphs for most of the world's scripts, the game
+#    writes Latin text, numbers and a few symbols (and DejaVu has no CJK for its logs anyway).
+unicodes="U+0020-007E,U+00A0-017F,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-27BF"
+fonts_stamp="$tree/kt/prefix/stamps/fonts"
+fonts_want="$(in_tree dpkg-query -W -f='${Version}' fonts-dejavu-core) $unicodes"
+if [ "$(cat "$fonts_stamp" 2>/dev/null)" != "$fonts_want" ]; then
+    mkdir -p "$tree/kt/prefix/share/fonts"
+    for font in DejaVuSans DejaVuSans-Bold; do
+        in_tree pyftsubset "/usr/share/fonts/truetype/dejavu/$font.ttf" --unicodes="$unicodes" \
+            --layout-features='*' --output-file="/kt/prefix/share/fonts/$font.ttf" 2>/dev/null
+    done
+    echo "$fonts_want" >"$fonts_stamp"
+fi
