@@ -57,6 +57,11 @@ class Game:
     def wait_shown(self, path, timeout=30):
         self.page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], [%r]) === 1" % path, timeout)
 
+    def run_frames(self, count, timeout=30):
+        """Until the game has run count more frames."""
+        start = self.page.eval("Module.ccall('kt_probe_frames', 'number', [], [])")
+        self.page.wait_for("Module.ccall('kt_probe_frames', 'number', [], []) >= %d" % (start + count), timeout)
+
     def wait_gone(self, path, timeout=30):
         """Until the object at path is hidden or no longer there."""
         self.page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], [%r]) !== 1" % path, timeout)
@@ -192,8 +197,45 @@ class WebGameTest(unittest.TestCase):
         # Shown again at once: no second reward for the same hour.
         game.set_hidden(True)
         game.set_hidden(False)
-        time.sleep(0.5)  # the resume notice is handled on the next frames
+        game.run_frames(30)  # the resume notice is handled on the next frames
         self.assertFalse(game.shown("UI/OfflinePopup/Popup"), "the hour was paid twice")
+
+    def test_a_paypal_pack_paid_in_its_own_tab_is_credited_once(self):
+        game = self.open_game()
+        game.wait_shown("UI/TopBar/Shop")
+        diamonds = int(game.text("UI/TopBar/Diamond/Value"))
+        game.tap("UI/TopBar/Shop")
+        pack = "UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/"
+        game.wait_shown(pack + "Buy")
+        bought = int(game.text(pack + "Value").lstrip("+"))
+        game.tap(pack + "Buy")
+        game.wait_shown("UI/DepositInfoUI/Channels/OnPaypal")
+        self.browser.send("Target.setDiscoverTargets", {"discover": True})
+        game.tap("UI/DepositInfoUI/Channels/OnPaypal")
+
+        # The checkout opens in a tab of its own, in front of the game's; the player pays there.
+        opened = self.browser.wait_event("Target.targetInfoChanged", timeout=15,
+                                         where=lambda p: "/checkout/" in p["targetInfo"]["url"])
+        checkout = self.browser.attach(opened["targetInfo"]["targetId"])
+        checkout.wait_for("document.readyState === 'complete' && !!document.getElementById('pay')", 15)
+        self.assertEqual(game.page.eval("document.visibilityState"), "hidden")
+        x, y = checkout.eval("(() => { const r = document.getElementById('pay').getBoundingClientRect();"
+                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        checkout.tap(x, y)
+        checkout.wait_for("location.pathname.endsWith('/paid') && document.readyState === 'complete'", 15)
+
+        # Back to the game's tab: the order is settled and credited, and its tab closed.
+        game.page.send("Page.bringToFront")
+        game.page.wait_for("Module.ccall('kt_probe_text', 'string', ['string'], ['UI/TopBar/Diamond/Value']) === %r"
+                           % str(diamonds + bought), 15)
+        game.shot("web_5_paid_in_a_tab.png")
+        self.browser.wait_event("Target.targetDestroyed", timeout=10,
+                                where=lambda p: p["targetId"] == opened["targetInfo"]["targetId"])
+
+        game.page.reload()
+        game.started()
+        game.run_frames(120)  # a purchase left unsettled is settled in the first frames
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought))
 
 
 if __name__ == "__main__":

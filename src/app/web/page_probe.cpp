@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
@@ -64,6 +65,12 @@ EMSCRIPTEN_KEEPALIVE int kt_probe_shown(const char* path) {
 EMSCRIPTEN_KEEPALIVE const char* kt_probe_scene() {
     platform::Engine* engine = EngineOrNull();
     return Keep(engine ? engine->ActiveSceneName() : "");
+}
+
+// The frames the game has run since the page started (the game's clock, not the wall's).
+EMSCRIPTEN_KEEPALIVE double kt_probe_frames() {
+    platform::Engine* engine = EngineOrNull();
+    return engine ? static_cast<double>(engine->clock().FrameCount()) : 0;
 }
 
 } // extern "C"
