@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config
           libsqlite3-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libcairo2-dev
           nlohmann-json3-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth chromium clang-format clang-14 libclang-rt-14-dev
-          xdotool openbox x11-apps x11-utils imagemagick python3)
+          xdotool openbox x11-apps x11-utils imagemagick python3 debootstrap)
 
 missing=()
 for p in "${packages[@]}"; do

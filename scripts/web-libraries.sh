@@ -78,3 +78,7 @@ openssl)
     exit 1
     ;;
 esac
+
+# The extracted sources are not needed again (the stamp says what was built): space back.
+cd /
+rm -rf "$work"

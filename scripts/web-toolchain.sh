@@ -54,6 +54,7 @@ if [ "$(cat "$tree/.kt-packages" 2>/dev/null)" != "$want" ]; then
     in_tree apt-get update -qq
     in_tree env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
         "${tree_packages[@]}" >"$tree.apt.log" 2>&1 || { tail -20 "$tree.apt.log" >&2; exit 1; }
+    in_tree apt-get clean # the downloaded packages are not needed again
     echo "$want" >"$tree/.kt-packages"
 fi
 

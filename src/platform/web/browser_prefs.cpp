@@ -117,6 +117,12 @@ EM_JS(void, kt_flush_save_folder, (), {
 
 namespace {
 
+// clang-format off
+EM_JS(void, kt_note_save_ms, (double ms), {
+    Module.ktLongestSaveMs = Math.max(Module.ktLongestSaveMs || 0, ms);
+});
+// clang-format on
+
 // A transaction of its own for every write: IndexedDB keeps them in order, so the last one holds.
 void RequestFlush() {
     kt_flush_save_folder();
@@ -133,7 +139,11 @@ public:
     }
     std::optional<std::int64_t> GetInt(const std::string& key) const override { return store->GetInt(key); }
     bool SetString(const std::string& key, const std::string& value) override {
-        return Flushed(store->SetString(key, value));
+        // The figures want what a save costs the frame: the write into memory and the hand-over.
+        const double start = emscripten_get_now();
+        const bool wrote = Flushed(store->SetString(key, value));
+        kt_note_save_ms(emscripten_get_now() - start);
+        return wrote;
     }
     bool SetInt(const std::string& key, std::int64_t value) override {
         return Flushed(store->SetInt(key, value));

@@ -40,6 +40,30 @@ struct Canvas {
 
 Canvas* g_canvas = nullptr;
 
+// What the page learns of the loop's cost, for the figures of bench/browser_build: the moment
+// of the first picture after navigation (performance.now() is counted from it), and the time
+// spent in game steps and in drawing since the last reset (Module.ktFrameStats).
+// clang-format off
+EM_JS(void, kt_note_first_frame, (), {
+    if (!Module.ktFirstFrameMs)
+        Module.ktFirstFrameMs = performance.now();
+});
+EM_JS(void, kt_note_turn, (int steps, double stepMs, double drawMs), {
+    let s = Module.ktFrameStats;
+    if (!s) {
+        s = Module.ktFrameStats = {
+            turns : 0, steps : 0, stepMs : 0, drawMs : 0,
+            reset() { this.turns = this.steps = this.stepMs = this.drawMs = 0; },
+            read() { return {turns : this.turns, steps : this.steps, stepMs : this.stepMs, drawMs : this.drawMs}; },
+        };
+    }
+    s.turns += 1;
+    s.steps += steps;
+    s.stepMs += stepMs;
+    s.drawMs += drawMs;
+});
+// clang-format on
+
 Vec2 ToPicture(const Canvas& c, float windowX, float windowY) {
     return c.presenter->ToPicture(windowX, windowY);
 }
@@ -175,20 +199,26 @@ void Turn(void*) {
     c.pending += std::min(now - c.last, 0.25);
     c.last = now;
     // A callback that comes a hair early still takes its step; the debt is paid by the next.
+    int steps = 0;
     while (c.pending >= step * 0.75) {
         engine.RunFrame(step);
         c.pending -= step;
+        ++steps;
         if (c.options.onFrame)
             c.options.onFrame();
     }
+    const double stepped = emscripten_get_now();
     // The kept frame still holds what the canvas lost: that is shown again, not drawn.
     if (c.renderer->RenderChanged(engine, false) || c.mustDraw) {
         std::string failure;
-        if (c.presenter->Present(c.renderer->Frame(), c.renderer->Drawn(), c.mustDraw, &failure))
+        if (c.presenter->Present(c.renderer->Frame(), c.renderer->Drawn(), c.mustDraw, &failure)) {
             c.mustDraw = false;
-        else
+            kt_note_first_frame();
+        } else {
             LogLine(LogLevel::Warning, failure);
+        }
     }
+    kt_note_turn(steps, stepped - now * 1000.0, emscripten_get_now() - stepped);
 }
 
 } // namespace
