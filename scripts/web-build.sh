@@ -3,18 +3,19 @@
 # with the toolchain and libraries of scripts/web-toolchain.sh. The compiler lives in its Debian
 # tree, so the sources are copied in (with their times, so an unchanged file is not compiled
 # again) and the game built there; the page's files are copied out.
-# Usage: scripts/web-build.sh [TARGET...]   (default: kitchen-tower)
+# Usage: scripts/web-build.sh [TARGET...]   (default: kitchen-tower and the unit tests run under node,
+#        which land in build/web-tests/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/web-toolchain.sh"
 tree=$("$root/scripts/web-toolchain.sh" --print)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(kitchen-tower)
+[ ${#targets[@]} -gt 0 ] || targets=(kitchen-tower web_from_chars_test)
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
 mkdir -p "$tree/kt/src"
-for part in CMakeLists.txt cmake src content tests/browser_build/node; do
+for part in CMakeLists.txt cmake src content tests/browser_build/node tests/platform/from_chars_contract_test.cpp; do
     rm -rf "${tree:?}/kt/src/$part"
     mkdir -p "$(dirname "$tree/kt/src/$part")"
     cp -a "$root/$part" "$tree/kt/src/$part"
@@ -33,4 +34,8 @@ for f in "$tree"/kt/build/src/app/web/kitchen-tower.{html,js,wasm,data}; do
         cp "$f" "$root/build/web/$name"
         gzip -9 -n -c "$f" >"$root/build/web/$name.gz"
     fi
+done
+mkdir -p "$root/build/web-tests"
+for f in "$tree"/kt/build/tests/browser_build/node/web_*_test.{js,wasm}; do
+    [ -f "$f" ] && cp -p "$f" "$root/build/web-tests/"
 done
