@@ -78,6 +78,15 @@ public:
 // The libcurl client (TLS verification on).
 std::unique_ptr<HttpClient> MakeCurlHttpClient();
 
+// Why the request cannot be sent as it stands ("" when it can): no address, both fields and a raw
+// body, a body or a multipart form on a GET, a header name that is no token or a value with a line
+// break. Every client refuses these the same way.
+std::string CheckHttpRequest(const HttpRequest& request);
+// The form fields as name=value pairs joined by '&', both percent-encoded.
+std::string EncodeForm(const std::vector<HttpFormField>& fields);
+// The address to ask: a GET's fields go into its query.
+std::string RequestAddress(const HttpRequest& request);
+
 // Percent-encodes a value for a query or form (RFC 3986 unreserved characters stay).
 std::string UrlEncode(const std::string& value);
 // Decodes %XX and '+' (as a space) as a form does.

@@ -124,20 +124,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // A header that could smuggle a second header or a second request line is refused outright.
-std::string CheckHeader(const std::string& name, const std::string& value) {
-    if (name.empty())
-        return "a request header has no name";
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u <= ' ' || u >= 0x7F || c == ':')
-            return "the request header name '" + name + "' is not a valid token";
-    }
-    for (const char c : value)
-        if (c == '\r' || c == '\n' || c == '\0')
-            return "the request header '" + name + "' holds a line break or NUL";
-    return {};
-}
-
 // At least a millisecond (curl reads 0 as "no limit"), at most about 24 days.
 long Milliseconds(double seconds) {
     return static_cast<long>(std::clamp(std::ceil(seconds * 1000.0), 1.0, 2147483647.0));
@@ -319,24 +305,10 @@ private:
     // Sets up the easy handle; an empty result means ready to go, anything else is the reason
     // the request cannot be made.
     std::string Setup(Transfer& transfer, const HttpRequest& request) {
-        if (request.url.empty())
-            return "the request has no address";
-        if (!request.fields.empty() && !request.rawBody.empty())
-            return "a request has either form fields or a raw body, not both";
+        if (std::string error = CheckHttpRequest(request); !error.empty())
+            return error;
         const bool post = request.method == HttpMethod::Post;
-        if (!post && !request.rawBody.empty())
-            return "a GET request has no body";
-        if (!post && request.multipart && !request.fields.empty())
-            return "a multipart form needs a POST request";
-        for (const auto& [name, value] : request.headers)
-            if (std::string error = CheckHeader(name, value); !error.empty())
-                return error;
-
-        std::string url = request.url;
-        if (!post && !request.fields.empty()) {
-            url += url.find('?') == std::string::npos ? '?' : '&';
-            url += EncodeForm(request.fields);
-        }
+        const std::string url = RequestAddress(request);
 
         transfer.easy = curl_easy_init();
         if (!transfer.easy)
@@ -434,18 +406,6 @@ private:
         if (rc != CURLE_OK)
             return std::string("cannot set up the request: ") + curl_easy_strerror(rc);
         return {};
-    }
-
-    static std::string EncodeForm(const std::vector<HttpFormField>& fields) {
-        std::string out;
-        for (const HttpFormField& field : fields) {
-            if (!out.empty())
-                out += '&';
-            out += UrlEncode(field.name);
-            out += '=';
-            out += UrlEncode(field.value);
-        }
-        return out;
     }
 
     CURLM* multi = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sdl/editing_keys.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
@@ -68,38 +69,6 @@ Vec2 ToPicture(const Canvas& c, float windowX, float windowY) {
     return c.presenter->ToPicture(windowX, windowY);
 }
 
-void HandleKey(PointerInput& input, SDL_Keycode key, bool shift) {
-    switch (key) {
-    case SDLK_BACKSPACE:
-        input.Backspace();
-        break;
-    case SDLK_DELETE:
-        input.Delete();
-        break;
-    case SDLK_LEFT:
-        input.CaretLeft();
-        break;
-    case SDLK_RIGHT:
-        input.CaretRight();
-        break;
-    case SDLK_HOME:
-        input.CaretHome();
-        break;
-    case SDLK_END:
-        input.CaretEnd();
-        break;
-    case SDLK_TAB:
-        input.Tab(shift);
-        break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        input.Enter();
-        break;
-    default:
-        break;
-    }
-}
-
 void Handle(Canvas& c, const SDL_Event& e) {
     PointerInput& input = *c.input;
     switch (e.type) {
@@ -152,7 +121,7 @@ void Handle(Canvas& c, const SDL_Event& e) {
         input.TextInput(e.text.text);
         break;
     case SDL_KEYDOWN:
-        HandleKey(input, e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+        HandleEditingKey(input, e.key.keysym);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED)

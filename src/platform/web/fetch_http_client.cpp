@@ -24,16 +24,6 @@ double NowSeconds() {
     return emscripten_get_now() / 1000.0;
 }
 
-std::string EncodeForm(const std::vector<HttpFormField>& fields) {
-    std::string out;
-    for (const HttpFormField& field : fields) {
-        if (!out.empty())
-            out += '&';
-        out += UrlEncode(field.name) + '=' + UrlEncode(field.value);
-    }
-    return out;
-}
-
 // A multipart/form-data body (RFC 7578) and its boundary.
 std::string EncodeMultipart(const std::vector<HttpFormField>& fields, std::string& boundary) {
     std::mt19937_64 random(std::random_device{}());
@@ -123,23 +113,11 @@ private:
     };
 
     std::string Start(Transfer& transfer, const HttpRequest& request) {
-        if (request.url.empty())
-            return "the request has no address";
-        if (!request.fields.empty() && !request.rawBody.empty())
-            return "a request has either form fields or a raw body, not both";
+        if (std::string error = CheckHttpRequest(request); !error.empty())
+            return error;
         const bool post = request.method == HttpMethod::Post;
-        if (!post && !request.rawBody.empty())
-            return "a GET request has no body";
-        if (!post && request.multipart && !request.fields.empty())
-            return "a multipart form needs a POST request";
-        std::string url = request.url;
-        if (!post && !request.fields.empty())
-            url += (url.find('?') == std::string::npos ? "?" : "&") + EncodeForm(request.fields);
-
+        const std::string url = RequestAddress(request);
         for (const auto& [name, value] : request.headers) {
-            if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
-                value.find_first_of("\r\n") != std::string::npos)
-                return "the header \"" + name + "\" cannot be sent";
             transfer.headerTexts.push_back(name);
             transfer.headerTexts.push_back(value);
         }

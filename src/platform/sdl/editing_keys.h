@@ -1,0 +1,13 @@
+#pragma once
+// The editing keys of a focused field, from an SDL key press, for the window and the browser
+// build's canvas alike; letters come as text input instead. Ctrl+V (or the command key) pastes
+// SDL's clipboard text into the focused field.
+#include <SDL.h>
+
+namespace platform {
+
+class PointerInput;
+
+void HandleEditingKey(PointerInput& input, const SDL_Keysym& key);
+
+} // namespace platform
