@@ -68,6 +68,24 @@ class Game:
 
     def tap(self, path):
         """A touch where a player's finger lands on the button: it must show and be on top."""
+        x, y = self.point(path)
+        self.page.tap(x, y)
+
+    def click(self, path):
+        """The same with a mouse (the page without touch for a moment)."""
+        x, y = self.point(path)
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                        "clickCount": 1})
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def canvas(self):
+        return self.page.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                              " return [r.x, r.y, r.width, r.height]; })()")
+
+    def point(self, path):
+        """Where on the page a finger lands on the button at path, once it stands still."""
         # A screen still sliding or growing in moves its buttons: tap once they stand still.
         deadline = time.time() + 5
         answer, last = None, None
@@ -81,9 +99,8 @@ class Game:
             if answer.startswith("error: "):
                 raise AssertionError(answer)
         gx, gy = (float(v) for v in answer.split())
-        r = self.page.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-                           " return [r.x, r.y, r.width, r.height]; })()")
-        self.page.tap(r[0] + gx * r[2] / 540, r[1] + gy * r[3] / 960)
+        r = self.canvas()
+        return r[0] + gx * r[2] / 540, r[1] + gy * r[3] / 960
 
     def set_hidden(self, hidden):
         """The tab going to the background (or back): what the browser tells a page then."""
@@ -142,12 +159,18 @@ class WebGameTest(unittest.TestCase):
         game.wait_shown(BUILDING + "Kitchen_0/Tutorial2", 10)
         game.tap(BUILDING + "Kitchen_0/Tap")
         game.wait_shown(BUILDING + "Elevator/Tutorial3", 30)
-        game.tap(BUILDING + "Elevator/Tap")
+        game.click(BUILDING + "Elevator/Tap")  # a mouse works as well
         game.wait_shown(BUILDING + "Restaurant/Tutorial4", 30)
         game.shot("web_2_elevator_up.png")
         pile = game.text(BUILDING + "Elevator/Pile/Cash/Value")
         self.assertNotEqual(pile, "0")
         cash = game.text("UI/TopBar/Cash/Value")
+        # A finger dragged up the screen scrolls the building up.
+        before = game.point(BUILDING + "Kitchen_0/Tap")[1]
+        r = game.canvas()
+        game.page.drag(r[0] + r[2] / 2, r[1] + r[3] * 0.8, r[1] + r[3] * 0.5)
+        game.run_frames(30)
+        self.assertLess(game.point(BUILDING + "Kitchen_0/Tap")[1], before - 50)
 
         game.page.reload()
         game.started()
