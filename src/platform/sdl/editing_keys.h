@@ -1,6 +1,6 @@
 #pragma once
-// The editing keys of a focused field, from an SDL key press, for the window and the browser
-// build's canvas alike; letters come as text input instead. Ctrl+V (or the command key) pastes
+// The editing keys of a focused field, from an SDL key press (the browser build's canvas takes
+// them so); letters come as text input instead. Ctrl+V (or the command key) pastes
 // SDL's clipboard text into the focused field.
 #include <SDL.h>
 
