@@ -343,7 +343,7 @@ void Purchases::End(Entry& entry, PurchaseState state, const std::string& reason
 }
 
 void Purchases::Changed(const Entry& entry) {
-    // A copy: a listener may hand in or settle another order, which can move the entries.
+    // A copy: a listener may hand in or settle another order meanwhile.
     const Purchase p = entry.purchase;
     onChanged.Raise(p);
 }

@@ -12,6 +12,7 @@
 // again after a pause that doubles each time, for as long as it takes; the orders a run leaves
 // unsettled are settled at the next start the same way.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,7 +98,7 @@ private:
 
     platform::Ref<DataManager> record; // the save record the credits go into
     PurchaseLedger ledger;
-    std::vector<Entry> entries;
+    std::deque<Entry> entries; // a deque: taking in an order never moves the others
     bool outOn[2] = {false, false}; // a call out on the game server, on the payment centre
 };
 
