@@ -98,7 +98,7 @@ private:
 
     platform::Ref<DataManager> record; // the save record the credits go into
     PurchaseLedger ledger;
-    std::deque<Entry> entries; // a deque: taking in an order never moves the others
+    std::deque<Entry> entries;      // a deque: taking in an order never moves the others
     bool outOn[2] = {false, false}; // a call out on the game server, on the payment centre
 };
 
