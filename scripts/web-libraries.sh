@@ -59,8 +59,9 @@ sqlite3)
     mkdir -p kt-native && cd kt-native
     ../configure --disable-tcl >/dev/null
     make -j "$jobs" sqlite3.c sqlite3.h >/dev/null
+    # The log is folded into the file every 16 pages, so the copy the page keeps of both stays small.
     emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-        -DSQLITE_DEFAULT_LOCKING_MODE=1
+        -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_WAL_AUTOCHECKPOINT=16
     emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
     cp sqlite3.h "$prefix/include/"
     ;;

@@ -38,8 +38,9 @@ EMSCRIPTEN_KEEPALIVE void kt_save_folder_flushed(int failed, const char* why) {
 } // extern "C"
 
 // The folder's files live in the database "KitchenTower", store "files", one record per file
-// (its path the key, its bytes the value). Module.ktSaveFlushes counts the copies the browser
-// finished, so a page (or a test) can wait for one.
+// (its path the key, its bytes the value), with the number of the copy; the same copy, numbered,
+// goes into localStorage at once (the store is small), and the start takes the newer of the two.
+// Module.ktSaveFlushes counts the copies IndexedDB finished, so a page (or a test) can wait for one.
 // clang-format off
 EM_JS(void, kt_mount_save_folder, (const char* folderText), {
     const folder = UTF8ToString(folderText);
@@ -67,10 +68,31 @@ EM_JS(void, kt_mount_save_folder, (const char* folderText), {
         const values = store.getAll();
         values.onerror = () => done(values.error);
         values.onsuccess = () => {
+            let seq = 0;
+            const files = {};
             keys.result.forEach((key, i) => {
                 if (String(key).startsWith(folder + "/"))
-                    FS.writeFile(key, new Uint8Array(values.result[i]));
+                    files[key] = new Uint8Array(values.result[i]);
+                else if (key === "#seq:" + folder)
+                    seq = values.result[i];
             });
+            // The page's own copy is newer when the tab went away before IndexedDB took the last one.
+            let kept = null;
+            try {
+                kept = JSON.parse(localStorage.getItem("KitchenTower:" + folder) || "null");
+            } catch (e) {
+                kept = null;
+            }
+            if (kept && kept.seq > seq) {
+                seq = kept.seq;
+                for (const path in files)
+                    delete files[path];
+                for (const path in kept.files)
+                    files[path] = Uint8Array.from(atob(kept.files[path]), (c) => c.charCodeAt(0));
+            }
+            Module.ktSaveSeq = seq;
+            for (const path in files)
+                FS.writeFile(path, files[path]);
             done(null);
         };
     };
@@ -91,6 +113,22 @@ EM_JS(void, kt_flush_save_folder, (), {
         if (FS.isFile(FS.stat(path).mode))
             files[path] = FS.readFile(path);
     }
+    const seq = (Module.ktSaveSeq || 0) + 1;
+    Module.ktSaveSeq = seq;
+    // A copy the browser keeps at once, as the call returns: a transaction still running when the
+    // tab is reloaded or closed is dropped with the page, this is not.
+    try {
+        const packed = {};
+        for (const path in files) {
+            let text = "";
+            for (let i = 0; i < files[path].length; i += 0x8000)
+                text += String.fromCharCode.apply(null, files[path].subarray(i, i + 0x8000));
+            packed[path] = btoa(text);
+        }
+        localStorage.setItem("KitchenTower:" + folder, JSON.stringify({seq : seq, files : packed}));
+    } catch (e) {
+        console.warn("preference store: no copy in localStorage (" + e + "); IndexedDB alone keeps the save");
+    }
     let tx;
     try {
         tx = db.transaction("files", "readwrite", {durability: "strict"});
@@ -107,6 +145,7 @@ EM_JS(void, kt_flush_save_folder, (), {
     };
     for (const path in files)
         store.put(files[path].slice().buffer, path);
+    store.put(seq, "#seq:" + folder);
     tx.oncomplete = () => {
         Module.ktSaveFlushes = (Module.ktSaveFlushes || 0) + 1;
         withStackSave(() => _kt_save_folder_flushed(0, stringToUTF8OnStack("")));
