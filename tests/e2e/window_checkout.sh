@@ -61,7 +61,8 @@ await 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
-await 20 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not take the display"
+# xprop answers "not found" with success until the manager has set the property: look for its value.
+await 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the display"
 
 # The stand-in servers on a free port, and the shipped content pointed at them.
 "$sandbox" --content "$content" --port 0 --db "$work/sandbox.sqlite3" --quiet >"$work/sandbox.out" 2>&1 &
