@@ -74,13 +74,13 @@ SaveWriter::Ticket SaveWriter::Submit(std::string text, bool backup, DatabaseSto
             queued->text.swap(text); // the older text is freed after the lock, below
             queued->backup = queued->backup || backup;
             queued->ticket = ticket;
-            for (auto& [key, value] : companions) {
+            for (auto& companion : companions) {
                 auto same = std::find_if(queued->companions.begin(), queued->companions.end(),
-                                         [&](const auto& c) { return c.first == key; });
+                                         [&](const auto& c) { return c.first == companion.first; });
                 if (same != queued->companions.end())
-                    same->second = std::move(value);
+                    same->second = std::move(companion.second);
                 else
-                    queued->companions.emplace_back(key, std::move(value));
+                    queued->companions.push_back(std::move(companion));
             }
         } else {
             queued = Job{std::move(text), backup, ticket, std::move(companions)};
