@@ -4,6 +4,15 @@
 
 namespace platform {
 
+void PasteDesktopClipboard(PointerInput& input) {
+    if (!SDL_HasClipboardText())
+        return;
+    if (char* text = SDL_GetClipboardText()) {
+        input.Paste(text);
+        SDL_free(text);
+    }
+}
+
 void HandleEditingKey(PointerInput& input, const SDL_Keysym& key) {
     const bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
     switch (key.sym) {
@@ -33,12 +42,8 @@ void HandleEditingKey(PointerInput& input, const SDL_Keysym& key) {
         input.Enter();
         break;
     case SDLK_v:
-        if (ctrl && input.Focused() && SDL_HasClipboardText()) {
-            if (char* text = SDL_GetClipboardText()) {
-                input.Paste(text);
-                SDL_free(text);
-            }
-        }
+        if (ctrl && input.Focused())
+            PasteDesktopClipboard(input);
         break;
     default:
         break;

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/sdl/editing_keys.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/window_fit.h"
 #include "platform/sdl/window_presenter.h"
@@ -53,54 +54,6 @@ struct WindowParts {
         }
     }
 };
-
-// Ctrl+V: the desktop's clipboard text, to whatever has the keyboard.
-void PasteDesktopClipboard(PointerInput& input) {
-    if (!SDL_HasClipboardText())
-        return;
-    if (char* text = SDL_GetClipboardText()) {
-        input.Paste(text);
-        SDL_free(text);
-    }
-}
-
-// The editing keys of a focused field; letters come as text input instead.
-void HandleKey(PointerInput& input, const SDL_Keysym& key) {
-    const bool ctrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-    switch (key.sym) {
-    case SDLK_BACKSPACE:
-        input.Backspace();
-        break;
-    case SDLK_DELETE:
-        input.Delete();
-        break;
-    case SDLK_LEFT:
-        input.CaretLeft();
-        break;
-    case SDLK_RIGHT:
-        input.CaretRight();
-        break;
-    case SDLK_HOME:
-        input.CaretHome();
-        break;
-    case SDLK_END:
-        input.CaretEnd();
-        break;
-    case SDLK_TAB:
-        input.Tab((key.mod & KMOD_SHIFT) != 0);
-        break;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        input.Enter();
-        break;
-    case SDLK_v:
-        if (ctrl && input.Focused())
-            PasteDesktopClipboard(input);
-        break;
-    default:
-        break;
-    }
-}
 
 int PageModifiers(Uint16 mod) {
     return ((mod & KMOD_ALT) ? 1 : 0) | ((mod & KMOD_CTRL) ? 2 : 0) | ((mod & KMOD_GUI) ? 4 : 0) |
@@ -506,7 +459,7 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
             if (!input.Focused() && input.KeyboardPage())
                 HandlePageKey(input, e.key.keysym);
             else
-                HandleKey(input, e.key.keysym);
+                HandleEditingKey(input, e.key.keysym);
             break;
         default:
             break;
