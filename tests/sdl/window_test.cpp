@@ -73,7 +73,7 @@ void PushWindow(Uint8 event) {
     Push(e);
 }
 
-// Without a display a window test skips, except under xvfb-run, where the display coming up is
+// Without a display a window test skips, except on the test's own Xvfb display, where its coming up is
 // the point: there it fails.
 #define NoDisplay(why)                                                                                       \
     do {                                                                                                     \
