@@ -42,27 +42,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "window_checkout ($case): $*" >&2; exit 1; }
 
-# Waits (bounded) until the command succeeds; each try is cheap, so it polls.
-await() {
-    local seconds=$1; shift
-    local until=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "$0")/x_desktop.sh"
 
-# A display of our own, numbered by the server itself, and a window manager on it.
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-await 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-# xprop answers "not found" with success until the manager has set the property: look for its value.
-await 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the display"
+start_desktop 1280x1024
 
 # The stand-in servers on a free port, and the shipped content pointed at them.
 "$sandbox" --content "$content" --port 0 --db "$work/sandbox.sqlite3" --quiet >"$work/sandbox.out" 2>&1 &

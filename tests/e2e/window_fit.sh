@@ -26,26 +26,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "window_fit ($screen): $*" >&2; [ -f "$work/game.out" ] && tail -20 "$work/game.out" >&2; exit 1; }
 
-# Waits (bounded) until the command succeeds; each try is cheap, so it polls.
-await() {
-    local seconds=$1; shift
-    local until=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "$0")/x_desktop.sh"
 
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 "${sw}x${sh}x24" -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-exec 5>&-
-await 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-# (xprop says "not found" and succeeds while the property is missing: look for its value.)
-await 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+start_desktop "${sw}x${sh}"
 
 SDL_AUDIODRIVER=dummy "$game" --content "$content" --data-dir "$work/data" >"$work/game.out" 2>&1 &
 pids+=($!)

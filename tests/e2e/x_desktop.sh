@@ -1,0 +1,27 @@
+# Sourced by the window tests: a bounded wait, and a desktop of their own (Xvfb numbering its
+# display itself, Openbox managing the windows). The sourcing script has set $work (a folder it
+# removes), the array pids (killed at its exit) and fail MESSAGE.
+
+# Waits (bounded) until the command succeeds; each try is cheap, so it polls.
+await() {
+    local seconds=$1; shift
+    local until=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.05
+    done
+}
+
+# start_desktop WIDTHxHEIGHT: exports DISPLAY once Openbox has taken the screen.
+start_desktop() {
+    exec 5>"$work/display"
+    Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    exec 5>&-
+    await 20 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    # xprop answers "not found" with success until the manager has set the property: look for its value.
+    await 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+}
