@@ -187,6 +187,24 @@ class WebGameTest(unittest.TestCase):
         self.assertEqual(game.text(BUILDING + "Elevator/Pile/Cash/Value"), pile)
         game.shot("web_3_after_restart.png")
 
+    def test_sound_starts_with_the_first_tap_and_the_picture_is_as_sharp_as_the_screen(self):
+        game = self.open_game()
+        game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        # The phone has three device pixels to the page's pixel: the picture gets two of them each
+        # way, not one stretched, and the page still lays the canvas out at the screen's width.
+        width, height, shown = game.page.eval("[Module.canvas.width, Module.canvas.height,"
+                                              " Module.canvas.getBoundingClientRect().width]")
+        self.assertEqual((width, height), (1080, 1920))
+        self.assertAlmostEqual(shown, self.browser.width, delta=1)
+        audio = ("(() => { const a = Module.SDL2 && Module.SDL2.audioContext;"
+                 " return a ? [a.state, a.currentTime] : ['none', 0]; })()")
+        game.run_frames(30)
+        self.assertEqual(game.page.eval(audio)[0], "suspended", "sound started before the player touched the page")
+        game.tap(BUILDING + "Barrier/Enable/UnlockCash")
+        game.page.wait_for("Module.SDL2.audioContext.state === 'running'", 10)
+        start = game.page.eval(audio)[1]
+        game.page.wait_for("Module.SDL2.audioContext.currentTime > %f" % (start + 0.2), 10)  # and it plays on
+
     def test_an_hour_in_a_hidden_tab_pays_the_managed_building_once(self):
         game = self.open_game()
         game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")

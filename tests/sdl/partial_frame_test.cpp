@@ -190,7 +190,7 @@ private:
 struct Renderers {
     SpriteRegistry sprites;
     std::unique_ptr<SdlRenderer> partial, whole;
-    Renderers() {
+    explicit Renderers(int density = 1) {
         // Pictures with soft, see-through edges, so blending order shows in every pixel.
         sprites.Register("ring", [](SpriteCanvas& c) {
             const Rect b = c.Bounds();
@@ -203,8 +203,8 @@ struct Renderers {
                 c.FillRect({x, 0, 3, b.h}, Rgb(0xFF40A0, 0.6f));
         });
         std::string error;
-        partial = SdlRenderer::Software(kW, kH, sprites, &error);
-        whole = SdlRenderer::Software(kW, kH, sprites, &error);
+        partial = SdlRenderer::Software(kW, kH, sprites, &error, density);
+        whole = SdlRenderer::Software(kW, kH, sprites, &error, density);
         EXPECT_TRUE(partial && whole) << error;
     }
 };
@@ -228,8 +228,13 @@ std::string FirstDifference(Renderer& a, Renderer& b) {
 
 } // namespace
 
-TEST(PartialFrame, RepaintingWhatChangedGivesTheWholeRedrawsPixelsOnRandomScenes) {
-    Renderers r;
+// Also on a sharp screen's frame (two pixels each way for each of the picture's), where every
+// repainted part and clip is scaled and must still meet its neighbours exactly.
+class PartialFrameAtDensity : public ::testing::TestWithParam<int> {};
+
+TEST_P(PartialFrameAtDensity, RepaintingWhatChangedGivesTheWholeRedrawsPixelsOnRandomScenes) {
+    const int density = GetParam();
+    Renderers r(density);
     ASSERT_TRUE(r.partial && r.whole);
     long partialFrames = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
@@ -246,13 +251,15 @@ TEST(PartialFrame, RepaintingWhatChangedGivesTheWholeRedrawsPixelsOnRandomScenes
             r.whole->Render(engine);
             const std::string difference = FirstDifference(*r.partial, *r.whole);
             ASSERT_EQ(difference, "") << "seed " << seed << ", step " << step;
-            if (!r.partial->Drawn().IsEmpty() && r.partial->Drawn().Area() < kW * kH)
+            if (!r.partial->Drawn().IsEmpty() && r.partial->Drawn().Area() < kW * kH * density * density)
                 ++partialFrames;
         }
     }
     // The comparison means something only if most frames were in fact repainted in part.
     EXPECT_GT(partialFrames, 12 * 60 / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(PartialFrame, PartialFrameAtDensity, ::testing::Values(1, 2));
 
 TEST(PartialFrame, OnlyTheChangedPartIsRepaintedAndAnUnchangedSceneNotAtAll) {
     Renderers r;

@@ -2,6 +2,8 @@
 // byte.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -504,4 +506,83 @@ TEST_F(ChangedFrameTest, FiguresOutOfViewAreMarkedUnseen) {
     scroll->offset = 1690;
     Drawn();
     EXPECT_EQ(hidden->Frame(), 1); // caught up as it came into view
+}
+
+namespace {
+
+// A label and a sprite in a 200 by 200 picture, every size times grow.
+void SharpScene(Engine& engine, float grow) {
+    GameObject* screen = engine.CreateObject("Screen");
+    screen->Place(0, 0, 200 * grow, 200 * grow);
+    screen->AddComponent<Image>()->color = {0.1f, 0.1f, 0.15f, 1};
+    GameObject* coin = engine.CreateObject("Coin", screen);
+    coin->Place(10 * grow, 10 * grow, 60 * grow, 60 * grow);
+    coin->AddComponent<Image>()->sprite = "coin";
+    GameObject* name = engine.CreateObject("Name", screen);
+    name->Place(10 * grow, 90 * grow, 180 * grow, 40 * grow);
+    auto* label = name->AddComponent<Text>();
+    label->text = "Kitchen";
+    label->fontSize = static_cast<int>(std::lround(22 * grow));
+    label->align = TextAlign::Left;
+    label->valign = TextVAlign::Top;
+    label->wrap = false;
+}
+
+// The mean difference of two pictures of one size, per channel (0..255).
+double MeanDifference(const PixelBuffer& a, const PixelBuffer& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            sum += std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c]));
+    return sum / static_cast<double>(a.rgba.size() / 4 * 3);
+}
+
+PixelBuffer Drawn(int size, int density, float grow, const SpriteRegistry& sprites) {
+    VirtualClock clock;
+    Engine engine(clock);
+    SharpScene(engine, grow);
+    std::string error;
+    auto renderer = SdlRenderer::Software(size, size, sprites, &error, density);
+    EXPECT_TRUE(renderer) << error;
+    PixelBuffer out;
+    if (renderer) {
+        renderer->Render(engine);
+        EXPECT_TRUE(renderer->ReadPixels(out));
+    }
+    return out;
+}
+
+} // namespace
+
+// A frame of density 2 (a phone's sharp screen) holds the picture drawn twice as big, not the
+// small one stretched: text and sprites come out as they would in a picture made at twice the size.
+TEST(SharpFrame, ADensityTwoFrameIsThePictureDrawnTwiceAsBigNotStretched) {
+    SpriteRegistry sprites;
+    RegisterBuiltinSprites(sprites);
+    const PixelBuffer sharp = Drawn(200, 2, 1, sprites);
+    const PixelBuffer big = Drawn(400, 1, 2, sprites);
+    const PixelBuffer small = Drawn(200, 1, 1, sprites);
+    ASSERT_EQ(sharp.width, 400);
+    ASSERT_EQ(sharp.height, 400);
+    ASSERT_EQ(big.width, 400);
+    PixelBuffer stretched = big; // the small picture, each pixel doubled each way
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            for (int c = 0; c < 4; ++c)
+                stretched.rgba[(static_cast<std::size_t>(y) * 400 + static_cast<std::size_t>(x)) * 4 + c] =
+                    small.rgba[(static_cast<std::size_t>(y / 2) * 200 + static_cast<std::size_t>(x / 2)) * 4 +
+                               c];
+    const double toBig = MeanDifference(sharp, big);
+    const double stretchedToBig = MeanDifference(stretched, big);
+    EXPECT_LT(toBig, 0.8);
+    EXPECT_GT(stretchedToBig, 3 * toBig) << "the sharp frame is no closer to the big picture than a stretch";
+}
+
+TEST(SharpFrame, ADensityOutOfRangeIsRefusedWithTheReason) {
+    SpriteRegistry sprites;
+    std::string error;
+    EXPECT_FALSE(SdlRenderer::Software(200, 200, sprites, &error, 0));
+    EXPECT_NE(error.find("density"), std::string::npos);
+    EXPECT_FALSE(SdlRenderer::Software(4096, 200, sprites, &error, 3));
+    EXPECT_NE(error.find("4096x200 at density 3"), std::string::npos);
 }

@@ -27,6 +27,13 @@ public:
     // Pixels covered (where rectangles overlap, counted once for each).
     long Area() const;
     const SDL_Rect& Frame() const { return frame; }
+    // The same rectangles, each coordinate times factor (the frame's pixels of a picture's parts).
+    DirtyRegion Scaled(int factor) const {
+        DirtyRegion out({frame.x * factor, frame.y * factor, frame.w * factor, frame.h * factor});
+        for (const SDL_Rect& r : rects)
+            out.rects.push_back({r.x * factor, r.y * factor, r.w * factor, r.h * factor});
+        return out;
+    }
 
 private:
     SDL_Rect frame;

@@ -34,7 +34,8 @@ SDL_Rect Around(float x0, float y0, float x1, float y1) {
 
 } // namespace
 
-DrawTarget::DrawTarget(SDL_Renderer* r, int width, int height) : renderer(r), frame{0, 0, width, height} {}
+DrawTarget::DrawTarget(SDL_Renderer* r, int width, int height, int density)
+    : renderer(r), frame{0, 0, width, height}, density(std::max(1, density)) {}
 
 void DrawTarget::SetClip(const SDL_Rect* c) {
     clip = c ? std::optional<SDL_Rect>(*c) : std::nullopt;
@@ -48,7 +49,8 @@ void DrawTarget::SetClip(const SDL_Rect* c) {
     if (recording || hidden)
         return;
     const bool whole = shown.x == frame.x && shown.y == frame.y && shown.w == frame.w && shown.h == frame.h;
-    SDL_RenderSetClipRect(renderer, whole ? nullptr : &shown);
+    const SDL_Rect pixels = ToFrame(shown);
+    SDL_RenderSetClipRect(renderer, whole ? nullptr : &pixels);
 }
 
 void DrawTarget::SetRegion(const SDL_Rect* r) {
@@ -84,11 +86,12 @@ void DrawTarget::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect&
             w = src->w, h = src->h;
         else
             SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        if (w != dst.w || h != dst.h)
+        if (w != dst.w * density || h != dst.h * density)
             touched.stretched = true;
         return Touch(dst);
     }
-    SDL_RenderCopy(renderer, texture, src, &dst);
+    const SDL_Rect to = ToFrame(dst);
+    SDL_RenderCopy(renderer, texture, src, &to);
 }
 
 void DrawTarget::CopyEx(SDL_Texture* texture, const SDL_Rect& dst, double angle, const SDL_Point& centre) {
@@ -108,7 +111,9 @@ void DrawTarget::CopyEx(SDL_Texture* texture, const SDL_Rect& dst, double angle,
         }
         return Touch(Around(x0, y0, x1, y1));
     }
-    SDL_RenderCopyEx(renderer, texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    const SDL_Rect to = ToFrame(dst);
+    const SDL_Point about{centre.x * density, centre.y * density};
+    SDL_RenderCopyEx(renderer, texture, nullptr, &to, angle, &about, SDL_FLIP_NONE);
 }
 
 void DrawTarget::Fill(const SDL_Rect& dst) {
@@ -116,7 +121,8 @@ void DrawTarget::Fill(const SDL_Rect& dst) {
         return;
     if (recording)
         return Touch(dst);
-    SDL_RenderFillRect(renderer, &dst);
+    const SDL_Rect to = ToFrame(dst);
+    SDL_RenderFillRect(renderer, &to);
 }
 
 void DrawTarget::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
@@ -131,7 +137,14 @@ void DrawTarget::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int 
         }
         return Touch(Around(x0, y0, x1, y1));
     }
-    SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+    if (density == 1) {
+        SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
+        return;
+    }
+    scaled.assign(vertices, vertices + count);
+    for (SDL_Vertex& v : scaled)
+        v.position = {v.position.x * static_cast<float>(density), v.position.y * static_cast<float>(density)};
+    SDL_RenderGeometry(renderer, texture, scaled.data(), count, indices, indexCount);
 }
 
 } // namespace platform

@@ -3,17 +3,30 @@
 // painter's clip and to the part of the frame being repainted. Recording, nothing is drawn: the
 // target only gathers the box of the pixels the calls would touch (clipped the same way), which
 // is how the painter learns where an object shows before it repaints that part of the frame.
+//
+// The painters work in the picture's own units. A frame of density d has d by d pixels for each
+// of them (a phone's sharp screen): the target multiplies where things go (destinations, clips,
+// corners) by d as it draws, while a source rectangle stays in its texture's own pixels, so the
+// painters make their textures d times larger to have them drawn one to one. What it records
+// stays in the picture's units.
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 namespace platform {
 
 class DrawTarget {
 public:
-    DrawTarget(SDL_Renderer* renderer, int width, int height);
+    // width by height in the picture's units.
+    DrawTarget(SDL_Renderer* renderer, int width, int height, int density = 1);
 
     const SDL_Rect& Frame() const { return frame; }
+    int Density() const { return density; }
+    // A rectangle of the picture in the frame's pixels.
+    SDL_Rect ToFrame(const SDL_Rect& r) const {
+        return {r.x * density, r.y * density, r.w * density, r.h * density};
+    }
     // The painter's clip (null: none). While drawing it is narrowed to the region.
     void SetClip(const SDL_Rect* clip);
     // The part of the frame being repainted (null: all of it). Resets the clip.
@@ -44,11 +57,13 @@ private:
 
     SDL_Renderer* renderer;
     SDL_Rect frame;
+    int density;
     std::optional<SDL_Rect> clip;   // the painter's
     std::optional<SDL_Rect> region; // the part being repainted
     bool hidden = false;            // the clip and the region do not meet: nothing shows
     bool recording = false;
     Recorded touched;
+    std::vector<SDL_Vertex> scaled; // Geometry's corners in the frame's pixels
 };
 
 // The intersection of two rectangles (w and h 0 when they do not meet).

@@ -142,8 +142,10 @@ Rect ScenePainter::Placement::RectOf(const GameObject& o) const {
     return {position.x - o.pivot.x * w, position.y - o.pivot.y * h, w, h};
 }
 
-ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry, int width, int height)
-    : renderer(r), target(r, width, height), sprites(r, registry), text(r, target), pages(r) {}
+ScenePainter::ScenePainter(SDL_Renderer* r, const SpriteRegistry& registry, int width, int height,
+                           int density)
+    : renderer(r), target(r, width, height, density), sprites(r, registry, target.Density()), text(r, target),
+      pages(r) {}
 
 bool ScenePainter::Init(std::string* error) {
     return text.Init(error);
@@ -176,7 +178,7 @@ void ScenePainter::Rest() {
 }
 
 void ScenePainter::PaintUnder(const Engine& engine, Color clearColor) {
-    const SDL_Rect& frame = target.Frame();
+    const SDL_Rect frame = target.ToFrame(target.Frame());
     if (!under) {
         under.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET, frame.w,
                                       frame.h));
@@ -205,7 +207,8 @@ void ScenePainter::PaintPass(const Engine& engine, Color clearColor, const SDL_R
     if (which == Part::Above) {
         // What lies under the cover, as it was when the cover opened.
         const SDL_Rect all = target.Frame();
-        target.Copy(under.get(), region ? region : &all, region ? *region : all);
+        const SDL_Rect from = target.ToFrame(region ? *region : all); // the still picture's pixels
+        target.Copy(under.get(), &from, region ? *region : all);
     } else {
         SDL_Color c = ToSdl(clearColor);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

@@ -27,8 +27,10 @@ class WebPage;
 
 class ScenePainter {
 public:
-    // Draws with renderer, whose target is width by height pixels.
-    ScenePainter(SDL_Renderer* renderer, const SpriteRegistry& sprites, int width, int height);
+    // Draws with renderer a picture width by height, into a target of density by density pixels
+    // for each of the picture's (see DrawTarget).
+    ScenePainter(SDL_Renderer* renderer, const SpriteRegistry& sprites, int width, int height,
+                 int density = 1);
     bool Init(std::string* error);
     // Clears to clearColor and draws the scene (no present).
     void Paint(const Engine& engine, Color clearColor);

@@ -8,9 +8,10 @@
 
 namespace platform {
 
-SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s, int w, int h, const SpriteRegistry& sprites)
-    : renderer(r), surface(s), width(w), height(h), painter(std::make_unique<ScenePainter>(r, sprites, w, h)),
-      drawn(SDL_Rect{0, 0, w, h}) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s, int w, int h, int d, const SpriteRegistry& sprites)
+    : renderer(r), surface(s), width(w), height(h), density(d),
+      painter(std::make_unique<ScenePainter>(r, sprites, w, h, d)), drawn(SDL_Rect{0, 0, w, h}),
+      drawnPixels(SDL_Rect{0, 0, w * d, h * d}) {}
 
 SdlRenderer::~SdlRenderer() {
     painter.reset(); // its textures belong to the renderer
@@ -19,16 +20,20 @@ SdlRenderer::~SdlRenderer() {
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Software(int width, int height, const SpriteRegistry& sprites,
-                                                   std::string* error) {
+                                                   std::string* error, int density) {
     auto fail = [&](std::string why) {
         if (error)
             *error = std::move(why);
         return nullptr;
     };
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
-        return fail("renderer size out of range: " + std::to_string(width) + "x" + std::to_string(height));
+    if (density < 1 || density > 4)
+        return fail("renderer density out of range: " + std::to_string(density));
+    if (width <= 0 || height <= 0 || width * density > 8192 || height * density > 8192)
+        return fail("renderer size out of range: " + std::to_string(width) + "x" + std::to_string(height) +
+                    (density > 1 ? " at density " + std::to_string(density) : ""));
     // XRGB keeps every pixel opaque, so PNGs come out the same byte for byte.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, width * density, height * density, 32, SDL_PIXELFORMAT_XRGB8888);
     if (!s)
         return fail(std::string("cannot make a drawing surface: ") + SDL_GetError());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -36,7 +41,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Software(int width, int height, const 
         SDL_FreeSurface(s);
         return fail(std::string("cannot make the software renderer: ") + SDL_GetError());
     }
-    std::unique_ptr<SdlRenderer> out(new SdlRenderer(r, s, width, height, sprites));
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer(r, s, width, height, density, sprites));
     if (!out->painter->Init(error))
         return nullptr;
     return out;
@@ -47,6 +52,7 @@ void SdlRenderer::Render(const Engine& engine) {
     SDL_RenderFlush(renderer);
     drawn.Clear();
     drawn.AddAll();
+    NoteDrawn();
     pixelsDrawn += static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
 }
 
@@ -57,6 +63,7 @@ bool SdlRenderer::RenderChanged(const Engine& engine, bool force) {
         changed.AddAll();
     if (changed.IsEmpty()) {
         drawn.Clear();
+        NoteDrawn();
         painter->Rest();
         return false;
     }
@@ -68,8 +75,15 @@ bool SdlRenderer::RenderChanged(const Engine& engine, bool force) {
     painter->PaintRegion(engine, clearColor, changed);
     SDL_RenderFlush(renderer);
     drawn = changed;
+    NoteDrawn();
     pixelsDrawn += static_cast<std::uint64_t>(changed.Area());
     return true;
+}
+
+void SdlRenderer::NoteDrawn() {
+    if (density == 1)
+        return;
+    drawnPixels = drawn.Scaled(density);
 }
 
 bool SdlRenderer::ReadPixels(PixelBuffer& out) {

@@ -16,9 +16,10 @@ namespace platform {
 
 class SdlRenderer final : public Renderer {
 public:
-    // Draws into a width by height memory surface.
+    // Draws a width by height picture into a memory surface of density by density pixels for
+    // each of the picture's (2 for a phone's sharp screen; 1 to 4).
     static std::unique_ptr<SdlRenderer> Software(int width, int height, const SpriteRegistry& sprites,
-                                                 std::string* error);
+                                                 std::string* error, int density = 1);
     ~SdlRenderer() override;
 
     // Draws the whole frame.
@@ -27,11 +28,12 @@ public:
     // different from the last frame drawn (all of it when most of it changed, or when forced).
     // True when it drew anything. Figures out of view hold their animation from the first look on.
     bool RenderChanged(const Engine& engine, bool force);
-    // The parts of the frame the last Render or RenderChanged drew.
-    const DirtyRegion& Drawn() const { return drawn; }
-    // Pixels drawn by every Render and RenderChanged so far.
+    // The parts of the frame the last Render or RenderChanged drew, in the frame's pixels.
+    const DirtyRegion& Drawn() const { return density == 1 ? drawn : drawnPixels; }
+    // Pixels of the picture drawn by every Render and RenderChanged so far.
     std::uint64_t PixelsDrawn() const { return pixelsDrawn; }
-    // The kept frame (XRGB8888).
+    int Density() const { return density; }
+    // The kept frame (XRGB8888), Width() * Density() by Height() * Density().
     SDL_Surface* Frame() const { return surface; }
     // More than this share of the frame changed: it is drawn whole (one pass instead of many).
     static constexpr double kWholeFrameShare = 0.6;
@@ -46,15 +48,17 @@ public:
     }
 
 private:
-    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height,
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height, int density,
                 const SpriteRegistry& sprites);
+    void NoteDrawn();
 
     SDL_Renderer* renderer;
     SDL_Surface* surface;
-    int width, height;
+    int width, height, density;
     std::unique_ptr<ScenePainter> painter;
     std::string lastError;
-    DirtyRegion drawn;
+    DirtyRegion drawn;       // in the picture's units
+    DirtyRegion drawnPixels; // the same in the frame's pixels, when they differ
     std::uint64_t pixelsDrawn = 0;
 };
 

@@ -15,8 +15,8 @@ constexpr int kLargest = 2048;
 } // namespace
 
 SdlTexture* SpriteTextures::Make(const Key& key, std::string_view name, bool grey, const SpriteDraw& draw) {
-    const int w = std::clamp(key.w, 1, kLargest);
-    const int h = std::clamp(key.h, 1, kLargest);
+    const int w = std::clamp(key.w * density, 1, kLargest);
+    const int h = std::clamp(key.h * density, 1, kLargest);
     SpriteCanvas canvas(w, h);
     draw(canvas);
     PixelBuffer pixels = canvas.ToPixels();
@@ -53,8 +53,9 @@ SdlTexture* SpriteTextures::RoundedRect(int w, int h, float radius) {
     const Key key{static_cast<std::uint64_t>(static_cast<std::int64_t>(radius * 10)), w, h, Kind::Rounded};
     if (Entry* hit = cache.Find(key))
         return hit->texture.get() ? &hit->texture : nullptr;
-    return Make(key, {}, false,
-                [radius](SpriteCanvas& c) { c.FillRoundedRect(c.Bounds(), radius, Rgb(0xFFFFFF)); });
+    return Make(key, {}, false, [radius, this](SpriteCanvas& c) {
+        c.FillRoundedRect(c.Bounds(), radius * static_cast<float>(density), Rgb(0xFFFFFF));
+    });
 }
 
 } // namespace platform

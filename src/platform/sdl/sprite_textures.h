@@ -1,7 +1,8 @@
 #pragma once
 // Textures of code-drawn sprites, painted at the size they are shown and kept while in use. A
 // texture is found by a small key (the name's hash, the size, the kind), so a draw builds no
-// string; the entry keeps the name, so two names that share a hash never swap pictures.
+// string; the entry keeps the name, so two names that share a hash never swap pictures. Sizes are
+// in the picture's units; a frame of density d gets its textures painted d times larger.
 #include <SDL.h>
 
 #include <compare>
@@ -18,10 +19,10 @@ namespace platform {
 
 class SpriteTextures {
 public:
-    SpriteTextures(SDL_Renderer* renderer, const SpriteRegistry& registry)
-        : renderer(renderer), registry(registry) {}
+    SpriteTextures(SDL_Renderer* renderer, const SpriteRegistry& registry, int density = 1)
+        : renderer(renderer), registry(registry), density(density) {}
 
-    // The sprite painted at w by h pixels (grey: in shades of grey); null for an unknown name.
+    // The sprite painted to be shown at w by h (grey: in shades of grey); null for an unknown name.
     SdlTexture* Sprite(std::string_view name, int w, int h, bool grey);
     // A white rectangle with rounded corners, to be tinted.
     SdlTexture* RoundedRect(int w, int h, float radius);
@@ -54,6 +55,7 @@ private:
 
     SDL_Renderer* renderer;
     const SpriteRegistry& registry;
+    int density;
     std::uint64_t seenVersion = 0;
     FrameCache<Entry, Key, KeyHash> cache{96u << 20, 180};
     std::set<std::string, std::less<>> warned;

@@ -97,7 +97,7 @@ bool TextPainter::Init(std::string* error) {
 }
 
 TTF_Font* TextPainter::Font(int size, bool bold, int outline) {
-    size = std::clamp(size, kMinSize, kMaxSize);
+    size = std::clamp(size, kMinSize, kMaxSize * target.Density());
     int key = (outline << 12) | (bold ? 1 << 11 : 0) | size;
     auto it = fonts.find(key);
     if (it != fonts.end())
@@ -292,6 +292,10 @@ void TextPainter::Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, 
         return;
     int maxWidth = std::max(1, static_cast<int>(std::floor(rect.w / scale.x + 0.01f)));
     const Layout& layout = LayoutFor(runs, maxWidth, style.wrap);
+    // Laid out at the text's own size; on a frame of density d the glyphs are rendered d times
+    // larger and drawn one to one, so they are as sharp as the screen.
+    const int d = target.Density();
+    const Vec2 perPixel{scale.x / static_cast<float>(d), scale.y / static_cast<float>(d)};
     float total = static_cast<float>(layout.height) * scale.y;
     float y = rect.y;
     if (style.valign == TextVAlign::Middle)
@@ -313,21 +317,21 @@ void TextPainter::Draw(const std::vector<TextRun>& runs, Rect rect, Vec2 scale, 
             std::uint8_t alpha = To8(seg.color.a);
             if (style.outline) {
                 int o = std::max(1, static_cast<int>(std::lround(seg.size / 14.0)));
-                if (SdlTexture* t = Glyphs(seg.text, seg.size, seg.bold, o)) {
+                if (SdlTexture* t = Glyphs(seg.text, seg.size * d, seg.bold, o * d)) {
                     SDL_Rect dst{static_cast<int>(std::lround(left - static_cast<float>(o) * scale.x)),
                                  static_cast<int>(std::lround(top - static_cast<float>(o) * scale.y)),
-                                 static_cast<int>(std::lround(static_cast<float>(t->w) * scale.x)),
-                                 static_cast<int>(std::lround(static_cast<float>(t->h) * scale.y))};
+                                 static_cast<int>(std::lround(static_cast<float>(t->w) * perPixel.x)),
+                                 static_cast<int>(std::lround(static_cast<float>(t->h) * perPixel.y))};
                     const Color& oc = style.outlineColor;
                     SDL_SetTextureColorMod(t->get(), To8(oc.r), To8(oc.g), To8(oc.b));
                     SDL_SetTextureAlphaMod(t->get(), To8(oc.a * seg.color.a));
                     target.Copy(t->get(), nullptr, dst);
                 }
             }
-            if (SdlTexture* t = Glyphs(seg.text, seg.size, seg.bold, 0)) {
+            if (SdlTexture* t = Glyphs(seg.text, seg.size * d, seg.bold, 0)) {
                 SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                             static_cast<int>(std::lround(static_cast<float>(t->w) * scale.x)),
-                             static_cast<int>(std::lround(static_cast<float>(t->h) * scale.y))};
+                             static_cast<int>(std::lround(static_cast<float>(t->w) * perPixel.x)),
+                             static_cast<int>(std::lround(static_cast<float>(t->h) * perPixel.y))};
                 SDL_SetTextureColorMod(t->get(), To8(seg.color.r), To8(seg.color.g), To8(seg.color.b));
                 SDL_SetTextureAlphaMod(t->get(), alpha);
                 target.Copy(t->get(), nullptr, dst);

@@ -3,13 +3,16 @@
 // place of the desktop's loop: nothing here blocks or sleeps. Each callback runs the fixed game
 // steps that fell due and draws only when the picture changed. A hidden tab gets no callbacks;
 // it is the pause notice, and the tab shown again the resume notice (the time away is settled
-// from the saved stamps, as on the desktop).
+// from the saved stamps, as on the desktop). On a sharp screen (a phone's two or three device
+// pixels to the page's pixel) the picture is drawn at twice its size, so text and sprites are as
+// sharp as the screen rather than stretched.
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -37,6 +40,7 @@ struct Canvas {
     bool mustDraw = true;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
+    int density = 1; // the canvas's pixels per picture pixel
 };
 
 Canvas* g_canvas = nullptr;
@@ -65,8 +69,21 @@ EM_JS(void, kt_note_turn, (int steps, double stepMs, double drawMs), {
 });
 // clang-format on
 
+// How many canvas pixels a picture pixel gets: as many as the screen has device pixels for it
+// where the canvas is laid out, rounded, 1 or 2 (a third would cost more to draw than it shows).
+// clang-format off
+EM_JS(int, kt_canvas_density, (int pictureWidth), {
+    const canvas = Module.canvas;
+    const shown = canvas ? canvas.getBoundingClientRect().width : 0;
+    const devicePixels = shown * (window.devicePixelRatio || 1);
+    return devicePixels >= pictureWidth * 1.5 ? 2 : 1;
+});
+// clang-format on
+
 Vec2 ToPicture(const Canvas& c, float windowX, float windowY) {
-    return c.presenter->ToPicture(windowX, windowY);
+    const Vec2 p = c.presenter->ToPicture(windowX, windowY);
+    const auto d = static_cast<float>(c.density);
+    return {p.x / d, p.y / d};
 }
 
 void Handle(Canvas& c, const SDL_Event& e) {
@@ -205,20 +222,23 @@ bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error)
     auto* c = new Canvas; // lives as long as the page
     c->engine = &engine;
     c->options = options;
-    c->window = SDL_CreateWindow("Kitchen Tower", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 options.width, options.height, 0);
+    c->density = options.density > 0 ? options.density : kt_canvas_density(options.width);
+    const int pixelsW = options.width * c->density, pixelsH = options.height * c->density;
+    c->window = SDL_CreateWindow("Kitchen Tower", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pixelsW,
+                                 pixelsH, 0);
     if (!c->window)
         return fail(std::string("cannot draw on the page: ") + SDL_GetError());
     std::string why;
-    c->presenter = WindowPresenter::Make(c->window, options.width, options.height, &why);
+    c->presenter = WindowPresenter::Make(c->window, pixelsW, pixelsH, &why);
     if (!c->presenter)
         return fail(why);
-    c->renderer = SdlRenderer::Software(options.width, options.height, SpriteRegistry::Default(), &why);
+    c->renderer =
+        SdlRenderer::Software(options.width, options.height, SpriteRegistry::Default(), &why, c->density);
     if (!c->renderer)
         return fail(why);
-    LogLine(LogLevel::Plain,
-            "The page draws with SDL's software renderer into a kept frame and shows it through " +
-                c->presenter->Describe());
+    LogLine(LogLevel::Plain, "The page draws with SDL's software renderer into a kept frame of " +
+                                 std::to_string(pixelsW) + "x" + std::to_string(pixelsH) +
+                                 " and shows it through " + c->presenter->Describe());
     SDL_StopTextInput();
     c->input = std::make_unique<PointerInput>(engine);
     c->last = emscripten_get_now() / 1000.0;

@@ -33,6 +33,8 @@ std::unique_ptr<Prefs> OpenBrowserPrefs(const std::string& path);
 struct CanvasOptions {
     int width = 540; // the picture's own size; the page scales the canvas to the screen
     int height = 960;
+    // Canvas pixels per picture pixel; 0: as sharp as the screen the canvas shows on (1 or 2).
+    int density = 0;
     std::function<void()> onFrame; // after every game step
 };
 bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error);
