@@ -122,14 +122,14 @@ void BuildElevator(GameObject& content, GameManager& gm) {
     ViewKit::MakeManagerSeat(
         *root, 25, 58, *e->managerController, [e] { e->ShowManagerProfile(); }, "Elevator");
     ViewKit::LevelButton level =
-        ViewKit::MakeLevelButton(*root, 138, 62, 98, 50, [e] { e->ShowElevatorProperties(); });
+        ViewKit::MakeLevelButton(*root, 134, 62, 92, 50, [e] { e->ShowElevatorProperties(); });
     e->levelText = level.label;
     e->levelUp = {level.arrow};
     e->tutorial_3 = Tutorial::MakeMarker(*root, "Tutorial3", {112, 196}, 270); // at the cabin
     // After the tutorial: the hand that asks for a manager here.
     e->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {65, 150}, 0);
     // When the away pay is asked what holds it back and the cabin is the answer.
-    e->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {187, 112}, 0);
+    e->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {180, 112}, 0);
     if (gm.restaurant)
         e->tutorial_4 = gm.restaurant->tutorial_4;
     gm.elevator = e;

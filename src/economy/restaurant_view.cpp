@@ -72,7 +72,7 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
         *root, 340, 62, *r->managerController, [r] { r->ShowManagerProfile(); }, "Restaurant");
     // Level button between the two seats: the top right corner of the screen holds the free gift.
     ViewKit::LevelButton level =
-        ViewKit::MakeLevelButton(*root, 234, 64, 98, 50, [r] { r->ShowRestaurantProperties(); });
+        ViewKit::MakeLevelButton(*root, 240, 64, 92, 50, [r] { r->ShowRestaurantProperties(); });
     r->levelText = level.label;
     r->levelUp = {level.arrow};
     // Paid amounts rise from the counter, over everything else in the restaurant.
@@ -84,6 +84,6 @@ void BuildRestaurant(GameObject& content, GameManager& gm) {
     // After the tutorial and the elevator's manager: the hand that asks for one here.
     r->managerHand = Tutorial::MakeMarker(*root, "ManagerHand", {380, 152}, 0);
     // When the away pay is asked what holds it back and the waiters are the answer.
-    r->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {283, 114}, 0);
+    r->limitHand = Tutorial::MakeMarker(*root, "LimitHand", {286, 114}, 0);
     gm.restaurant = r;
 }

@@ -123,6 +123,31 @@ TEST_F(ScreenLayout, NoFixedButtonCoversAPileAtAnyScroll) {
     EXPECT_GE(parts, 5); // the two buttons, the gift, its badge, the advert button
 }
 
+// A finger meant for one station's level button or manager seat never lands on another's: every
+// two of them on the building keep a gap between them.
+TEST_F(ScreenLayout, TheStationsLevelButtonsAndSeatsKeepApart) {
+    StartWithFloors(3);
+    platform::GameObject* content = Find("UI/Building/Viewport/Content");
+    ASSERT_NE(content, nullptr);
+    std::vector<platform::GameObject*> targets;
+    Walk(*content, [&](platform::GameObject& o) {
+        if ((o.name == "LevelButton" || o.name == "Manager") && o.GetComponent<platform::Button>() &&
+            o.ActiveInHierarchy())
+            targets.push_back(&o);
+    });
+    ASSERT_GE(targets.size(), 10u); // a button and a seat for the elevator, the restaurant, three floors
+    constexpr float kGap = 6;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (std::size_t j = i + 1; j < targets.size(); ++j) {
+            Rect a = targets[i]->WorldRect();
+            const Rect b = targets[j]->WorldRect();
+            a = {a.x - kGap, a.y - kGap, a.w + 2 * kGap, a.h + 2 * kGap};
+            EXPECT_FALSE(Overlap(a, b))
+                << targets[i]->Path() << " " << Describe(targets[i]->WorldRect()) << " is not " << kGap
+                << " px from " << targets[j]->Path() << " " << Describe(b);
+        }
+}
+
 TEST_F(ScreenLayout, ElevatorSparkleAndProgressKeepOffItsValueAndPulley) {
     StartWithFloors(1);
     const std::string elevator = std::string(kContent) + "Elevator/";
