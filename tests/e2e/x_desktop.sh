@@ -20,8 +20,19 @@ start_desktop() {
     exec 5>&-
     await 20 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$work/display")"
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
-    # xprop answers "not found" with success until the manager has set the property: look for its value.
-    await 20 sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+    # xprop answers "not found" with success until the manager has set the property: look for its
+    # value. An openbox that went away before taking the screen is started again (twice at most);
+    # what it said is kept for the failure.
+    local deadline=$((SECONDS + 30)) try wm
+    for try in 1 2 3; do
+        openbox >"$work/openbox.log" 2>&1 &
+        wm=$!
+        pids+=($wm)
+        while [ $SECONDS -lt $deadline ] && kill -0 "$wm" 2>/dev/null; do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            sleep 0.05
+        done
+        kill -0 "$wm" 2>/dev/null && break # running, but it never took the screen
+    done
+    fail "openbox did not start (it said: $(tail -n 3 "$work/openbox.log" | tr '\n' ' '))"
 }
