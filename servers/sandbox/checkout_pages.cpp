@@ -86,12 +86,23 @@ bool Open(const Order& o) {
     return o.state == OrderState::Creat || o.state == OrderState::Paying;
 }
 
+// How the page names the way an order is paid: as a payer reads it, not the wire's channel name.
+std::string ChannelName(const std::string& channel) {
+    if (channel.empty())
+        return "checkout";
+    if (channel == "paypal")
+        return "PayPal";
+    if (channel == "credit_card")
+        return "card";
+    return channel;
+}
+
 std::string OrderFacts(const Order& o) {
     std::string amount =
         o.amount > 0 ? MoneyText(o.amount) + " " + o.currency : "charge " + std::to_string(o.chargeId);
     std::string facts = "<p>Order <b id=\"kt-order\">" + HtmlEscape(o.key) +
                         "</b></p>\n<p>Amount <b id=\"kt-amount\">" + HtmlEscape(amount) + "</b> via " +
-                        HtmlEscape(o.channel.empty() ? "checkout" : o.channel) + "</p>\n";
+                        HtmlEscape(ChannelName(o.channel)) + "</p>\n";
     if (!o.cardLast4.empty())
         facts += "<p>Card ending in " + HtmlEscape(o.cardLast4) + "</p>\n";
     facts += "<p>State <b id=\"kt-state\">" + std::string(StateName(o.state)) + "</b></p>";

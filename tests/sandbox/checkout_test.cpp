@@ -117,6 +117,17 @@ TEST_F(CheckoutTest, ASettledOrderStaysSettled) {
     EXPECT_EQ(page->body.find("id=\"pay\""), std::string::npos) << "no Pay button on a settled order";
 }
 
+TEST_F(CheckoutTest, ThePageNamesTheWayOfPaymentAsAPayerReadsIt) {
+    const json paypal = CreateGameOrder();
+    const json card = Game("charge/create/", {{"name", "credit_card"}, {"charge_id", "2"}})["data"];
+    for (const auto& [order, named] : {std::pair{paypal, "via PayPal"}, std::pair{card, "via card"}}) {
+        auto page = client->Get(("/checkout/" + std::string(order["order_id"])).c_str());
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->body.find(named), std::string::npos) << page->body;
+        EXPECT_EQ(page->body.find("credit_card"), std::string::npos) << page->body;
+    }
+}
+
 TEST_F(CheckoutTest, UnpaidScenarioLeavesTheOrderPayingAfterPay) {
     Scenario({{"path", "/api/charge/create/"}, {"unpaid", true}});
     json order = CreateGameOrder();
