@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
+#include "platform/file_transfer.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -235,6 +236,12 @@ int main(int argc, char** argv) {
         clipboard = platform::MakeSdlClipboard();
     else
         clipboard = std::make_unique<platform::MemoryClipboard>();
+    // Saves as files: in the window, into the player's downloads, opened in the desktop's chooser;
+    // a headless run keeps them in its data folder and has no chooser to show.
+    std::unique_ptr<platform::FileTransfer> files =
+        windowed ? platform::MakeDesktopFileTransfer(platform::DesktopDownloadFolder(dataDir),
+                                                     platform::FindDesktopFileChooser())
+                 : platform::MakeDesktopFileTransfer(dataDir, {}, true);
 
     // The checkout's browser: headless, its page drawn inside the game window; started only when
     // a checkout opens. Made before the engine so the views of the scene go first.
@@ -263,10 +270,12 @@ int main(int argc, char** argv) {
         services.audio = audio.get();
         services.webViews = webViews.get();
         services.clipboard = clipboard.get();
+        services.files = files.get();
         services.dataDir = dataDir;
         services.contentDir = contentDir;
         engine.AddPoller(http.get(), [network] { network->Poll(); });
         engine.AddPoller(webViews.get(), [&webViews] { webViews->Poll(); });
+        engine.AddPoller(files.get(), [&files] { files->Poll(); });
 
         std::optional<double> startTime = plan.startTime;
         if (cl->startTime && !startTime)

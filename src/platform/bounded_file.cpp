@@ -47,6 +47,11 @@ private:
 
 } // namespace
 
+std::string TooLargeText(unsigned long long bytes, std::size_t maxBytes) {
+    return "it holds " + std::to_string(bytes) + " bytes, more than the " + Size(maxBytes) +
+           " a save may have";
+}
+
 std::optional<std::string> ReadBoundedFile(const std::string& path, std::size_t maxBytes, int deadlineMs,
                                            std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
@@ -65,8 +70,7 @@ std::optional<std::string> ReadBoundedFile(const std::string& path, std::size_t 
     if (!S_ISREG(st.st_mode))
         return fail(std::string("it is ") + KindOf(st.st_mode) + ", not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return fail("it holds " + std::to_string(st.st_size) + " bytes, more than the " + Size(maxBytes) +
-                    " a save may have");
+        return fail(TooLargeText(static_cast<unsigned long long>(st.st_size), maxBytes));
 
     // Read to one byte past the bound, so a file that grows while it is read is caught too.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);

@@ -14,4 +14,8 @@ namespace platform {
 std::optional<std::string> ReadBoundedFile(const std::string& path, std::size_t maxBytes, int deadlineMs,
                                            std::string* error);
 
+// Why a file of bytes is not read under the bound maxBytes ("it holds 5000000 bytes, more than the
+// 4 MiB a save may have"); also said by a file chooser that knows a file's size before reading it.
+std::string TooLargeText(unsigned long long bytes, std::size_t maxBytes);
+
 } // namespace platform

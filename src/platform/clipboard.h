@@ -5,6 +5,7 @@
 // Implementations: SDL's (src/platform/sdl, MakeSdlClipboard), the desktop's clipboard while the
 // game window is open; and one held in memory (src/platform/headless, MemoryClipboard), for tests
 // and headless runs, which have no desktop to share a clipboard with.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,19 @@ public:
     // The text on the clipboard; empty optional, with the reason in *error, when it holds no text
     // or cannot be reached.
     virtual std::optional<std::string> GetText(std::string* error = nullptr) = 0;
+
+    // The text on the clipboard as the player's tap asks for it, where reading may need the
+    // player's leave and take its time (a browser asks, and answers later). done runs once: here
+    // with GetText's answer, or, where the read waits, from Poll on the game thread. An empty text
+    // comes with error saying why (the browser refused: and what the player can do instead).
+    using TextDone = std::function<void(const std::optional<std::string>& text, const std::string& error)>;
+    virtual void ReadText(TextDone done) {
+        std::string why;
+        std::optional<std::string> text = GetText(&why);
+        done(text, why);
+    }
+    // Delivers the reads that completed since the last call.
+    virtual void Poll() {}
 };
 
 // The desktop's clipboard through SDL (kt_platform_sdl). It works while SDL's video is running,

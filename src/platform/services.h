@@ -11,6 +11,7 @@ class Audio;
 class Ads;
 class WebViewFactory;
 class Clipboard;
+class FileTransfer;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -21,8 +22,9 @@ struct Services {
     Ads* ads = nullptr;                 // the advertising service; none: AdsControl starts house adverts
     WebViewFactory* webViews = nullptr; // the embedded web view; none: no checkout can open
     Clipboard* clipboard = nullptr;     // the system clipboard; none: saves cannot be copied or pasted
-    std::string dataDir;                // where the store and the log live
-    std::string contentDir;             // the content folder (configuration.json, settings.json, shop.json)
+    FileTransfer* files = nullptr; // files in and out; none: saves cannot be kept in or opened from files
+    std::string dataDir;           // where the store and the log live
+    std::string contentDir;        // the content folder (configuration.json, settings.json, shop.json)
 };
 
 Services& GetServices();

@@ -82,7 +82,7 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
     platform::GameObject* holder = Fill(canvas, "SettingPopup");
     platform::GameObject* root = Backdrop(*holder, "Popup");
     const float pw = SettingPopup::kPanelWidth;
-    const float closeTop = SettingPopup::RowTop(SettingPopup::kFreeRow + 1) - 4;
+    const float closeTop = SettingPopup::RowTop(SettingPopup::kSaveRow + 2) - 4;
     const float ph = closeTop + 76 + 26;
     platform::GameObject* panel = Panel(*root, "Panel", pw, ph, "Settings");
     auto* screen = holder->AddComponent<SettingPopup>();
@@ -116,9 +116,11 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
         *row.label = Label(*b, "Label", {86, 2, bw - 98, bh - 10}, "",
                            {28, {1, 1, 1, 1}, true, true, platform::TextAlign::Left});
     }
-    // The save on the clipboard: the free row above the close button.
+    // The save on the clipboard and in a file: the two rows above the close button.
     BuildSaveTransfer(canvas, *panel,
-                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kFreeRow),
+                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kSaveRow),
+                       SettingPopup::kRowWidth, SettingPopup::kRowHeight - 4},
+                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kSaveRow + 1),
                        SettingPopup::kRowWidth, SettingPopup::kRowHeight - 4});
     TextButton(*panel, "Close", {(pw - 200) / 2, closeTop, 200, 76}, "button", "Close", 32);
     platform::AddPopupAnimator(*panel, root);

@@ -6,8 +6,8 @@
 // close button. The rows show the saved switches; tapping a sound row flips it through the
 // SoundManager, every other row flips its choice and saves it in the preference store under a
 // key of its own (FrameRateSetting, NumberDisplaySetting, LargeTextSetting, ReducedMotionSetting).
-// At the foot, "Copy save" and "Paste save" move the save through the system clipboard
-// (SaveTransfer).
+// At the foot, "Copy save" and "Paste save" move the save through the system clipboard, and
+// "Save to file" and "Open file" through a file (SaveTransfer).
 #include <functional>
 #include <string>
 
@@ -23,10 +23,11 @@ class Text;
 class SettingPopup : public platform::Behaviour {
 public:
     // The panel's rows, in its own pixels: row i (from 0) covers kRowLeft, RowTop(i), kRowWidth,
-    // kRowHeight. Six rows are taken; row kFreeRow is left free for one more, above Close.
+    // kRowHeight. Six rows of switches, then the save's two rows (kSaveRow and the one below),
+    // then Close.
     static constexpr float kPanelWidth = 470;
     static constexpr float kRowLeft = 30, kRowWidth = 410, kRowHeight = 88, kRowStep = 96;
-    static constexpr int kFreeRow = 6;
+    static constexpr int kSaveRow = 6;
     static constexpr float RowTop(int i) { return 66 + kRowStep * static_cast<float>(i); }
 
     platform::GameObject* popup = nullptr;
@@ -87,6 +88,8 @@ public:
 //                                              ("Reduced motion: Off" / "Reduced motion: On")
 //   SettingPopup/Popup/Panel/Transfer/CopySave "Copy save" and .../PasteSave "Paste save": the
 //                                              save on the clipboard (shell/save_transfer.h)
+//   SettingPopup/Popup/Panel/Files/SaveFile    "Save to file" and .../OpenFile "Open file":
+//                                              the save as a file
 //   SettingPopup/Popup/Panel/Close             closes the screen
 // A button elsewhere opens it with SettingPopup::Show(true); "icon_gear" is its picture.
 platform::GameObject* BuildSettingPopup(platform::GameObject& canvas);

@@ -1,9 +1,12 @@
 """The browser build as a player on a phone plays it: headless Chromium with a phone's screen and
 touch, the page served by a real kt-sandbox on loopback, every tap a touch where the finger would
 land on what shows. Usage: web_game_test.py SANDBOX WEB_DIR (SHOT_DIR in KT_SHOT_DIR, optional)."""
+import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -16,6 +19,7 @@ if not os.path.isfile(os.path.join(WEB_DIR, "kitchen-tower.html")):
     sys.exit(77)
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 BUILDING = "UI/Building/Viewport/Content/"
+SETTINGS = "UI/SettingPopup/Popup/Panel/"
 
 
 class Sandbox:
@@ -277,6 +281,128 @@ class WebGameTest(unittest.TestCase):
         game.started()
         game.run_frames(120)  # a purchase left unsettled is settled in the first frames
         self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought))
+
+    # --- the save carried out of the browser and back ---
+
+    def open_settings(self, game, button):
+        game.tap("UI/TopBar/Settings")
+        game.wait_shown(SETTINGS + button, 10)
+        game.tap(SETTINGS + button)
+
+    def first_floor_bought(self, game):
+        game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        game.tap(BUILDING + "Barrier/Enable/UnlockCash")
+        game.wait_shown(BUILDING + "Kitchen_0/Tap", 10)
+        return game.text("UI/TopBar/Cash/Value")
+
+    def test_a_save_downloaded_as_a_file_comes_back_through_the_file_chooser_in_a_fresh_game(self):
+        folder = tempfile.mkdtemp(prefix="kt-web-downloads-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        game = self.open_game()
+        cash = self.first_floor_bought(game)
+        self.browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder,
+                                                          "eventsEnabled": True})
+        self.open_settings(game, "Files/SaveFile")
+        began = self.browser.wait_event("Browser.downloadWillBegin", timeout=15)
+        name = began["suggestedFilename"]
+        self.assertRegex(name, r"^kitchen-tower-save-\d{4}-\d\d-\d\d-\d{6}\.json$")
+        self.browser.wait_event("Browser.downloadProgress", timeout=15,
+                                where=lambda p: p["guid"] == began["guid"] and p["state"] == "completed")
+        path = os.path.join(folder, name)
+        with open(path) as f:
+            saved = json.load(f)
+        self.assertEqual(len(saved["restaurant"][0]["kitchen"]), 1, "the download is not the game as it is")
+        game.wait_shown("UI/Notification/Warning", 10)
+        self.assertEqual(game.text("UI/Notification/Warning/Text"), "Your save is in your downloads.")
+        game.run_frames(30)  # the box grown in
+        game.shot("web_6_save_downloaded.png")
+
+        # Another phone, or the same one with its storage cleared: a new game.
+        fresh = cdp.Browser()
+        self.addCleanup(fresh.close)
+        other = Game(fresh.open_page(self.sandbox.url))
+        other.started()
+        other.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        self.assertFalse(other.shown(BUILDING + "Kitchen_0"))
+        other.page.send("Page.setInterceptFileChooserDialog", {"enabled": True})
+
+        def choose(chosen):
+            opened = fresh.wait_event("Page.fileChooserOpened", other.page.session, timeout=15)
+            other.page.send("DOM.setFileInputFiles", {"files": [chosen], "backendNodeId": opened["backendNodeId"]})
+
+        # Larger than any save: refused by its size, before it is read.
+        big = os.path.join(folder, "big.json")
+        with open(big, "wb") as f:
+            f.truncate(5 << 20)
+        self.open_settings(other, "Files/OpenFile")
+        choose(big)
+        other.wait_shown("UI/SaveTransfer/Popup", 15)
+        self.assertEqual(other.text("UI/SaveTransfer/Popup/Panel/Text"),
+                         "The file cannot be opened: cannot read big.json: it holds 5242880 bytes, more than the "
+                         "4 MiB a save may have.")
+        other.tap("UI/SaveTransfer/Popup/Panel/Ok")
+        other.wait_gone("UI/SaveTransfer/Popup", 10)
+
+        other.tap(SETTINGS + "Files/OpenFile")
+        choose(path)
+        other.wait_shown("UI/Notification/Confirm", 15)
+        self.assertEqual(other.text("UI/Notification/Confirm/Panel/Text"),
+                         "Replace your game with the save from the file? The game you play now is kept as a backup.")
+        other.shot("web_7_open_file_question.png")
+        self.assertFalse(other.shown(BUILDING + "Kitchen_0"), "taken before the yes")
+        other.tap("UI/Notification/Confirm/Panel/Yes")
+        other.wait_shown(BUILDING + "Kitchen_0/Tap", 15)
+        self.assertEqual(other.text("UI/TopBar/Cash/Value"), cash)
+        other.run_frames(30)
+        other.shot("web_8_file_in_play.png")
+        # In the store, not only on the screen.
+        other.page.reload()
+        other.started()
+        self.assertTrue(other.shown(BUILDING + "Kitchen_0"), "the opened save is gone after a reload")
+
+    def test_a_copied_save_is_pasted_back_from_the_clipboard_once_the_browser_allows_it(self):
+        origin = self.sandbox.url.rstrip("/")
+        self.browser.send("Browser.grantPermissions", {"origin": origin,
+                                                       "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        game = self.open_game()
+        game.page.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        cash = self.first_floor_bought(game)
+        self.open_settings(game, "Transfer/CopySave")
+        game.wait_shown("UI/Notification/Warning", 10)
+        self.assertIn('"kitchen"', game.page.eval("navigator.clipboard.readText()"))
+
+        # The page left and its storage cleared, then the game again: a new game, and a page that
+        # holds no text of its own, so only the system clipboard has the save.
+        game.page.navigate("about:blank")
+        game.page.send("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+        game.page.navigate(self.sandbox.url)
+        game.started()
+        game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        self.assertFalse(game.shown(BUILDING + "Kitchen_0"), "the storage was not cleared")
+
+        # Refused: the player is told why and how to paste instead; nothing changes.
+        self.browser.send("Browser.setPermission", {"origin": origin, "permission": {"name": "clipboard-read"},
+                                                    "setting": "denied"})
+        self.open_settings(game, "Transfer/PasteSave")
+        game.wait_shown("UI/SaveTransfer/Popup", 15)
+        refusal = game.text("UI/SaveTransfer/Popup/Panel/Text")
+        self.assertIn("the browser did not let the game read the clipboard", refusal)
+        self.assertIn("Ctrl+V", refusal)
+        game.shot("web_9_paste_refused.png")
+        game.tap("UI/SaveTransfer/Popup/Panel/Ok")
+        game.wait_gone("UI/SaveTransfer/Popup", 10)
+        self.assertFalse(game.shown("UI/Notification/Confirm"))
+
+        # Allowed: read straight from the clipboard, asked about, and in play after the yes.
+        self.browser.send("Browser.setPermission", {"origin": origin, "permission": {"name": "clipboard-read"},
+                                                    "setting": "granted"})
+        game.tap(SETTINGS + "Transfer/PasteSave")
+        game.wait_shown("UI/Notification/Confirm", 15)
+        self.assertEqual(game.text("UI/Notification/Confirm/Panel/Text"),
+                         "Replace your game with the pasted save? The game you play now is kept as a backup.")
+        game.tap("UI/Notification/Confirm/Panel/Yes")
+        game.wait_shown(BUILDING + "Kitchen_0/Tap", 15)
+        self.assertEqual(game.text("UI/TopBar/Cash/Value"), cash)
 
 
 if __name__ == "__main__":

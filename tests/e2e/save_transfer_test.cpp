@@ -1,7 +1,8 @@
-// The save on the clipboard, from the settings screen of the real game scene: "Copy save" puts the
-// game as it is now there; "Paste save" takes a save back only after a yes, keeping the game in
-// play as a backup, and the game goes on from the pasted one; a bad text is refused naming what is
-// wrong and changes nothing. The kitchen-tower binary then plays the round trip as a script.
+// The save on the clipboard and in a file, from the settings screen of the real game scene: "Copy
+// save" and "Save to file" hand the game as it is now over; "Paste save" and "Open file" take a
+// save back only after a yes, keeping the game in play as a backup, and the game goes on from the
+// one taken; a bad text is refused naming what is wrong and changes nothing. The kitchen-tower
+// binary then plays the round trip as a script.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "binary_run.h"
 #include "game_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/file_transfer.h"
 #include "shell/save_transfer.h"
 #include "state/database_store.h"
 #include "state/failing_prefs.h"
@@ -39,7 +41,8 @@ protected:
             if (auto r = Tap("UI/TopBar/Settings"); !r)
                 return r;
         RunFrames(2);
-        return Tap(kPanel + "Transfer/" + button);
+        // A name alone is a clipboard button; "Files/..." one of the row below.
+        return Tap(kPanel + (button.find('/') == std::string::npos ? "Transfer/" : "") + button);
     }
     std::string Stored() const { return prefs->GetString(config.general.dataName, ""); }
     std::string BackupSlot(int slot) const {
@@ -217,6 +220,218 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const std::string& good) { return good + std::string(8u << 20, ' '); },
                                "more than the 4 MiB a save may have"}),
     [](const ::testing::TestParamInfo<BadPaste>& row) { return std::string(row.param.name); });
+
+// A clipboard that answers later, as the browser's does: the read waits for the player's leave.
+class WaitingClipboard final : public platform::Clipboard {
+public:
+    bool SetText(const std::string& text, std::string*) override {
+        held = text;
+        return true;
+    }
+    std::optional<std::string> GetText(std::string* error) override {
+        if (error)
+            *error = "not at once";
+        return std::nullopt;
+    }
+    void ReadText(TextDone done) override { waiting = std::move(done); }
+    void Answer(const std::optional<std::string>& text, const std::string& why) {
+        TextDone done = std::move(waiting);
+        waiting = nullptr;
+        done(text, why);
+    }
+    std::string held;
+    TextDone waiting;
+};
+
+class WaitingPasteTest : public SaveTransferTest {
+protected:
+    WaitingClipboard later;
+};
+
+TEST_F(WaitingPasteTest, TheQuestionComesWhenTheClipboardAnswersAndARefusalSaysWhy) {
+    StartGame();
+    platform::GetServices().clipboard = &later;
+    ASSERT_TRUE(FromSettings("CopySave"));
+    const std::string copied = later.held;
+    Db().cash = 999;
+    ASSERT_TRUE(FromSettings("PasteSave"));
+    RunFrames(2);
+    ASSERT_TRUE(later.waiting) << "the paste did not ask the clipboard";
+    EXPECT_FALSE(Shown("UI/Notification/Confirm"));
+    EXPECT_FALSE(Shown(kRefusal));
+
+    // The player refuses the page the clipboard: told why, and nothing is asked or changed.
+    later.Answer(std::nullopt, "the browser did not let the game read the clipboard");
+    RunFrames(2);
+    ASSERT_TRUE(Shown(kRefusal));
+    EXPECT_EQ(Label(kRefusal + "/Panel/Text"),
+              "There is no save to paste: the browser did not let the game read the clipboard.");
+    EXPECT_FALSE(Shown("UI/Notification/Confirm"));
+    ASSERT_TRUE(Tap(kRefusal + "/Panel/Ok"));
+
+    // Allowed the next time: the question, and the copy in play after the yes.
+    ASSERT_TRUE(FromSettings("PasteSave"));
+    ASSERT_TRUE(later.waiting);
+    later.Answer(copied, "");
+    RunFrames(2);
+    ASSERT_TRUE(Shown("UI/Notification/Confirm"));
+    EXPECT_EQ(Label(kConfirm + "Text"), SaveTransfer::kConfirmText);
+    EXPECT_EQ(Db().cash, 999);
+    ASSERT_TRUE(Tap(kConfirm + "Yes"));
+    RunFrames(2);
+    EXPECT_NE(Db().cash, 999);
+}
+
+// The save as a file, on a file transfer that keeps what is offered and hands the test's picks.
+class SaveFileTest : public SaveTransferTest {
+protected:
+    void StartWithFiles(std::optional<Database> save = std::nullopt) {
+        StartWithClipboard(std::move(save));
+        platform::GetServices().files = &files;
+        engine->AddPoller(&files, [this] { files.Poll(); });
+    }
+    ::testing::AssertionResult SaveToFile() {
+        const std::size_t before = files.OfferedFiles().size();
+        if (auto r = FromSettings("Files/SaveFile"); !r)
+            return r;
+        RunFrames(2);
+        if (files.OfferedFiles().size() != before + 1)
+            return ::testing::AssertionFailure() << "nothing was offered";
+        return ::testing::AssertionSuccess();
+    }
+    platform::ScriptedFileTransfer files;
+};
+
+TEST_F(SaveFileTest, SaveToFileHandsTheGameAsItIsNowOverUnderADatedName) {
+    StartWithFiles();
+    Db().cash = 4321.5; // earned since the last save moment
+    ASSERT_TRUE(SaveToFile());
+    const platform::ScriptedFileTransfer::Offered& file = files.OfferedFiles().back();
+    EXPECT_EQ(file.type, "application/json");
+    // The game's name and the moment, in local time, so two files of a day sort by time.
+    const platform::LocalDateTime now = platform::ToLocal(clock.UnixTime());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute);
+    EXPECT_EQ(file.name.rfind(std::string("kitchen-tower-save-") + stamp, 0), 0u) << file.name;
+    EXPECT_EQ(file.name.size(), std::string("kitchen-tower-save-2026-05-10-120000.json").size()) << file.name;
+    std::optional<Database> saved = ReadSaveText(file.bytes);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->cash, 4321.5);
+    EXPECT_EQ(file.bytes, Stored()); // saved first: the store holds the very same
+    EXPECT_EQ(Label("UI/Notification/Warning/Text"), "Your save is in the test's files.");
+}
+
+TEST_F(SaveFileTest, AnOpenedFileAsksFirstThenTheGameGoesOnFromIt) {
+    Database save = NewGame();
+    save.cash = 5000;
+    StartWithFiles(save);
+    ASSERT_TRUE(SaveToFile());
+    const platform::ScriptedFileTransfer::Offered kept = files.OfferedFiles().back();
+    ASSERT_TRUE(Tap(kPanel + "Close"));
+    ASSERT_TRUE(Tap("UI/Building/Viewport/Content/Barrier/Enable/UnlockCash"));
+    RunSeconds(1);
+    ASSERT_TRUE(Shown("UI/Building/Viewport/Content/Kitchen_0"));
+    const double playedCash = Db().cash;
+
+    ASSERT_TRUE(FromSettings("Files/OpenFile"));
+    EXPECT_TRUE(files.ChooserOpen());
+    EXPECT_NE(files.LastAccept().find(".json"), std::string::npos);
+    files.QueuePick(kept.name, kept.bytes);
+    RunFrames(2);
+    ASSERT_TRUE(Shown("UI/Notification/Confirm"));
+    EXPECT_EQ(Label(kConfirm + "Text"), SaveTransfer::kFileConfirmText);
+    EXPECT_EQ(Db().cash, playedCash); // nothing changes before the yes
+    ASSERT_TRUE(Tap(kConfirm + "Yes"));
+    RunFrames(2);
+
+    EXPECT_EQ(Db().cash, 5000);
+    EXPECT_EQ(Find("UI/Building/Viewport/Content/Kitchen_0"), nullptr);
+    std::optional<Database> stored = ReadSaveText(Stored());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->cash, 5000);
+    std::optional<Database> backup = BackupOf(playedCash);
+    ASSERT_TRUE(backup) << "the game played on is kept as a backup";
+    EXPECT_EQ(backup->Current().kitchen.size(), 1u);
+    EXPECT_EQ(Label("UI/Notification/Warning/Text"),
+              "The save from the file is in play; the game before it is kept as a backup.");
+}
+
+TEST_F(SaveFileTest, AChooserClosedWithoutAFileChangesNothingAndSaysNothing) {
+    StartWithFiles();
+    Db().cash = 999;
+    ASSERT_TRUE(FromSettings("Files/OpenFile"));
+    files.QueueCancel();
+    RunFrames(2);
+    EXPECT_FALSE(files.ChooserOpen());
+    EXPECT_FALSE(Shown(kRefusal));
+    EXPECT_FALSE(Shown("UI/Notification/Confirm"));
+    EXPECT_EQ(Db().cash, 999);
+    EXPECT_TRUE(Shown("UI/SettingPopup/Popup"));
+}
+
+TEST_F(SaveFileTest, WithoutFilesBothButtonsSaySo) {
+    StartWithClipboard(); // no file transfer in this game
+    ASSERT_TRUE(FromSettings("Files/SaveFile"));
+    ASSERT_TRUE(Shown(kRefusal));
+    EXPECT_EQ(Label(kRefusal + "/Panel/Text"),
+              "The save cannot be kept in a file: this game cannot hand files over.");
+    ASSERT_TRUE(Tap(kRefusal + "/Panel/Ok"));
+    ASSERT_TRUE(FromSettings("Files/OpenFile"));
+    ASSERT_TRUE(Shown(kRefusal));
+    EXPECT_EQ(Label(kRefusal + "/Panel/Text"), "No save file can be opened: this game cannot open files.");
+}
+
+struct BadFile {
+    const char* name;
+    std::string (*make)(const std::string& good); // the file's bytes from a good save's
+    const char* says;                             // the start of the refusal
+    const char* mentions;
+};
+
+class OpenFileRefuses : public SaveFileTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(OpenFileRefuses, NamingTheFileAndWhatIsWrong) {
+    StartWithFiles();
+    ASSERT_TRUE(SaveToFile());
+    const std::string good = files.OfferedFiles().back().bytes;
+    Db().cash = 999;
+    DataManager::Instance()->SaveNow();
+    const std::string stored = Stored();
+
+    ASSERT_TRUE(FromSettings("Files/OpenFile"));
+    files.QueuePick("picked.json", GetParam().make(good));
+    RunFrames(2);
+
+    ASSERT_TRUE(Shown(kRefusal));
+    const std::string text = Label(kRefusal + "/Panel/Text");
+    EXPECT_EQ(text.rfind(GetParam().says, 0), 0u) << text;
+    EXPECT_NE(text.find(GetParam().mentions), std::string::npos) << text;
+    EXPECT_FALSE(Shown("UI/Notification/Confirm"));
+    EXPECT_EQ(Db().cash, 999);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(BackupSlot(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFileRefuses,
+    ::testing::Values(
+        BadFile{"NotJson", [](const std::string&) { return std::string("hello there"); },
+                "picked.json is not a save the game can use: ", "is not valid JSON"},
+        BadFile{"Empty", [](const std::string&) { return std::string(); },
+                "picked.json is not a save the game can use: ", "is not valid JSON"},
+        BadFile{"NegativeDiamonds",
+                [](const std::string& good) {
+                    nlohmann::json j = nlohmann::json::parse(good);
+                    j["diamond"] = -5;
+                    return j.dump();
+                },
+                "picked.json is not a save the game can use: ", "diamond must be 0 or more, not -5"},
+        // Larger than the bound: refused by the transfer before it is read.
+        BadFile{
+            "EightMiB", [](const std::string& good) { return good + std::string(8u << 20, ' '); },
+            "The file cannot be opened: cannot read picked.json: ", "more than the 4 MiB a save may have"}),
+    [](const ::testing::TestParamInfo<BadFile>& row) { return std::string(row.param.name); });
 
 // The round trip as a player plays it in the kitchen-tower binary, on a real store: a game of two
 // floors (imported), copied, a third floor bought, pasted back; then the third bought once more.

@@ -16,6 +16,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/file_transfer.h"
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -39,6 +40,7 @@ struct WebGame {
     std::unique_ptr<platform::HttpClient> http;
     std::unique_ptr<platform::Audio> audio;
     std::unique_ptr<platform::Clipboard> clipboard;
+    std::unique_ptr<platform::FileTransfer> files;
     std::unique_ptr<platform::WebViewFactory> webViews;
     std::unique_ptr<platform::Clock> clock;
     std::unique_ptr<platform::Engine> engine;
@@ -95,6 +97,7 @@ void StartGame(bool stored, const std::string& why) {
     game.http = platform::MakeFetchHttpClient();
     game.audio = platform::OpenSdlAudio();
     game.clipboard = platform::MakeBrowserClipboard();
+    game.files = platform::MakeBrowserFileTransfer();
     game.webViews = platform::MakeNewTabWebViews();
     game.clock = std::make_unique<platform::RealClock>();
     game.engine = std::make_unique<platform::Engine>(*game.clock);
@@ -106,10 +109,13 @@ void StartGame(bool stored, const std::string& why) {
     services.audio = game.audio.get();
     services.webViews = game.webViews.get();
     services.clipboard = game.clipboard.get();
+    services.files = game.files.get();
     services.dataDir = kSaveDir;
     services.contentDir = kContentDir;
     engine.AddPoller(game.http.get(), [&game] { game.http->Poll(); });
     engine.AddPoller(game.webViews.get(), [&game] { game.webViews->Poll(); });
+    engine.AddPoller(game.clipboard.get(), [&game] { game.clipboard->Poll(); });
+    engine.AddPoller(game.files.get(), [&game] { game.files->Poll(); });
     engine.RegisterScene("Loading", BuildLoadingScene);
     engine.RegisterScene("Game", BuildGameScene);
     engine.LoadScene("Loading");

@@ -13,6 +13,7 @@ class HttpClient;
 class Prefs;
 class WebViewFactory;
 class Clipboard;
+class FileTransfer;
 
 // HTTP on the browser's fetch: asynchronous, the same request model as the desktop's client.
 std::unique_ptr<HttpClient> MakeFetchHttpClient();
@@ -44,8 +45,12 @@ bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error)
 // own origin, the tab closed, the player back in the game's tab); see new_tab_webviews.cpp.
 std::unique_ptr<WebViewFactory> MakeNewTabWebViews();
 
-// The browser's clipboard (navigator.clipboard where the page may use it).
+// The browser's clipboard (navigator.clipboard where the page may use it). Its reads answer from
+// Poll, which the frame loop calls.
 std::unique_ptr<Clipboard> MakeBrowserClipboard();
+
+// Files as downloads and from the page's file chooser (browser_file_transfer.cpp).
+std::unique_ptr<FileTransfer> MakeBrowserFileTransfer();
 
 // The page's address without its path ("http://127.0.0.1:18080").
 std::string PageOrigin();
