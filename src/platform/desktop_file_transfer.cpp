@@ -20,6 +20,7 @@
 #include "platform/bounded_file.h"
 #include "platform/file_transfer.h"
 #include "platform/log.h"
+#include "platform/program_path.h"
 
 extern char** environ;
 
@@ -33,22 +34,6 @@ constexpr int kReadDeadlineMs = 5000;
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "/usr/bin:/bin";
-    std::size_t at = 0;
-    while (at <= rest.size()) {
-        std::size_t end = rest.find(':', at);
-        if (end == std::string::npos)
-            end = rest.size();
-        const std::string candidate = rest.substr(at, end - at) + "/" + program;
-        if (end > at && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        at = end + 1;
-    }
-    return {};
 }
 
 // name with " (n)" before its extension: "save.json" -> "save (2).json".
@@ -294,10 +279,10 @@ std::unique_ptr<FileTransfer> MakeDesktopFileTransfer(std::string folder, std::v
 }
 
 std::vector<std::string> FindDesktopFileChooser() {
-    if (!OnPath("zenity").empty())
+    if (!FindOnPath("zenity").empty())
         return {"zenity", "--file-selection", "--title=Open a save", "--file-filter=Saves | *.json *.txt",
                 "--file-filter=All files | *"};
-    if (!OnPath("kdialog").empty())
+    if (!FindOnPath("kdialog").empty())
         return {"kdialog", "--title", "Open a save", "--getopenfilename", ".", "*.json *.txt"};
     return {};
 }

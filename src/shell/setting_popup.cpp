@@ -82,8 +82,8 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
     platform::GameObject* holder = Fill(canvas, "SettingPopup");
     platform::GameObject* root = Backdrop(*holder, "Popup");
     const float pw = SettingPopup::kPanelWidth;
-    const float closeTop = SettingPopup::RowTop(SettingPopup::kSaveRow + 2) - 4;
-    const float ph = closeTop + 76 + 26;
+    const float closeTop = SettingPopup::SaveRowTop(2) + 2;
+    const float ph = closeTop + 66 + 16;
     platform::GameObject* panel = Panel(*root, "Panel", pw, ph, "Settings");
     auto* screen = holder->AddComponent<SettingPopup>();
     screen->popup = root;
@@ -118,11 +118,11 @@ platform::GameObject* BuildSettingPopup(platform::GameObject& canvas) {
     }
     // The save on the clipboard and in a file: the two rows above the close button.
     BuildSaveTransfer(canvas, *panel,
-                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kSaveRow),
-                       SettingPopup::kRowWidth, SettingPopup::kRowHeight - 4},
-                      {SettingPopup::kRowLeft, SettingPopup::RowTop(SettingPopup::kSaveRow + 1),
-                       SettingPopup::kRowWidth, SettingPopup::kRowHeight - 4});
-    TextButton(*panel, "Close", {(pw - 200) / 2, closeTop, 200, 76}, "button", "Close", 32);
+                      {SettingPopup::kRowLeft, SettingPopup::SaveRowTop(0), SettingPopup::kRowWidth,
+                       SettingPopup::kSaveRowHeight},
+                      {SettingPopup::kRowLeft, SettingPopup::SaveRowTop(1), SettingPopup::kRowWidth,
+                       SettingPopup::kSaveRowHeight});
+    TextButton(*panel, "Close", {(pw - 200) / 2, closeTop, 200, 66}, "button", "Close", 32);
     platform::AddPopupAnimator(*panel, root);
 
     spareIcon[0]->sprite = "icon_gear";

@@ -23,12 +23,17 @@ class Text;
 class SettingPopup : public platform::Behaviour {
 public:
     // The panel's rows, in its own pixels: row i (from 0) covers kRowLeft, RowTop(i), kRowWidth,
-    // kRowHeight. Six rows of switches, then the save's two rows (kSaveRow and the one below),
-    // then Close.
+    // kRowHeight. Six rows of switches, then the save's two lower rows of buttons (SaveRowTop(0) and
+    // (1), kSaveRowHeight high), then Close. The panel must stay short enough for its ribbon to
+    // clear the top bar's cash figure.
     static constexpr float kPanelWidth = 470;
-    static constexpr float kRowLeft = 30, kRowWidth = 410, kRowHeight = 88, kRowStep = 96;
+    static constexpr float kRowLeft = 30, kRowWidth = 410, kRowHeight = 88, kRowStep = 92;
     static constexpr int kSaveRow = 6;
+    static constexpr float kSaveRowHeight = 74, kSaveRowStep = 80;
     static constexpr float RowTop(int i) { return 66 + kRowStep * static_cast<float>(i); }
+    static constexpr float SaveRowTop(int i) {
+        return RowTop(kSaveRow) + kSaveRowStep * static_cast<float>(i);
+    }
 
     platform::GameObject* popup = nullptr;
     platform::Text* musicStatusLabel = nullptr;

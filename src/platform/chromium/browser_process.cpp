@@ -15,31 +15,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/program_path.h"
+
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-bool Executable(const std::string& path) {
-    return !path.empty() && access(path.c_str(), X_OK) == 0 && !std::filesystem::is_directory(path);
-}
-
-std::string OnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && Executable(dir + "/" + name))
-            return dir + "/" + name;
-        start = end + 1;
-    }
-    return {};
-}
 
 // /dev/shm smaller than this makes the browser's renderers crash on big pages.
 constexpr unsigned long long kSmallShm = 4ull * 1024 * 1024 * 1024;
@@ -62,17 +44,17 @@ int High(int fd) {
 
 std::string FindChromium(const std::string& configured, std::string& why) {
     if (!configured.empty()) {
-        if (Executable(configured))
+        if (IsExecutableFile(configured))
             return configured;
         why = "the browser " + configured +
               " cannot be run; install Chromium with \"apt-get install chromium\"";
         return {};
     }
     for (const char* candidate : {"/usr/lib/chromium/chromium", "/usr/lib/chromium-browser/chromium-browser"})
-        if (Executable(candidate))
+        if (IsExecutableFile(candidate))
             return candidate;
     for (const char* name : {"chromium", "chromium-browser"}) {
-        std::string found = OnPath(name);
+        std::string found = FindOnPath(name);
         if (!found.empty())
             return found;
     }
