@@ -1,6 +1,7 @@
 #include "deposit/web_view_canvas.h"
 
 #include <exception>
+#include <utility>
 
 #include "foundation/debug_log.h"
 #include "foundation/helper_funcs_scene.h"
@@ -18,6 +19,13 @@ namespace {
 
 const std::string kFailed = "<color=#00FFDFFF>Failed</color>";
 constexpr const char* kName = "WebViewCanvas";
+
+// What the checkout's place says while its page is open outside the game.
+constexpr const char* kPayOutside = "The checkout is open outside the game.\nPay there, then come back here.";
+constexpr const char* kChecking = "Checking your payment…";
+constexpr const char* kNotYet =
+    "Your payment is not confirmed yet.\nPay in the secure checkout, then come back here; or close this to "
+    "cancel.";
 
 void Warn(const std::string& text) {
     if (Notification* n = Notification::instance)
@@ -71,8 +79,25 @@ void WebViewCanvas::Setup() {
 }
 
 void WebViewCanvas::OnPurchaseChanged(const Purchase& purchase) {
-    if (!hasParams || purchase.Key() != webViewParams.purchase || buyStatus == BuyStatus::Open)
+    if (!hasParams || purchase.Key() != webViewParams.purchase)
         return;
+    if (buyStatus == BuyStatus::Open) {
+        if (purchase.state == PurchaseState::AwaitingReturn) {
+            // A look the player is waiting for found no final word.
+            if (std::exchange(checking, false))
+                SetPageNote(kNotYet);
+            return;
+        }
+        if (purchase.state != PurchaseState::Crediting && !IsEnded(purchase.state))
+            return;
+        // A look found how the page outside the game ended before the game saw its end: the
+        // checkout is over.
+        DebugLog::Log(DebugLog::Deposit + "WebViewCanvas: order " + webViewParams.purchase + " is " +
+                      StateName(purchase.state) + " while its page is open; the checkout closes" +
+                      DebugLog::End);
+        RecomputeLoadTotals();
+        gameObject().SetActive(false);
+    }
     if (IsEnded(purchase.state))
         buyStatus = BuyStatus::Settled;
     else if (purchase.state == PurchaseState::Crediting || purchase.tries + purchase.failedCalls > 0)
@@ -127,8 +152,10 @@ void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& pa
     if (editorUrlParams)
         editorUrlParams->SetText("");
 
+    checking = false;
     // The order is in the ledger since it was made; from now on its page is up.
-    if (Purchases* purchases = Purchases::Instance)
+    Purchases* purchases = Purchases::Instance;
+    if (purchases)
         purchases->AwaitPage(webViewParams.purchase);
 
     if (developerPanel) {
@@ -169,6 +196,19 @@ void WebViewCanvas::Show(const NetWork::Commodity& pack, const WebViewParams& pa
         return;
     }
     view->Load(webViewParams.url);
+    if (!view->FollowsPage()) {
+        // How the page ends may never reach the game: the order is asked for while it is open.
+        SetPageNote(kPayOutside);
+        if (purchases)
+            purchases->AwaitReturn(webViewParams.purchase);
+    }
+}
+
+void WebViewCanvas::SetPageNote(const std::string& text) {
+    if (platform::GameObject* place = webViewObject.get())
+        if (platform::GameObject* label = place->Find("Text"))
+            if (auto* t = label->GetComponent<platform::Text>())
+                t->SetText(text);
 }
 
 void WebViewCanvas::AutoCreateWebView() {
@@ -205,6 +245,7 @@ void WebViewCanvas::AutoCreateWebView() {
     view->onPageFinished.Subscribe(this,
                                    [this](int code, const std::string& url) { OnPageFinished(code, url); });
     view->onShouldClose.Subscribe(this, [this] { OnShouldClose(); });
+    view->onPlayerBack.Subscribe(this, [this] { OnPlayerBack(); });
     // Page errors, progress, messages and downloads are of no interest to the checkout.
     view->SetShowSpinnerWhileLoading(true);
     view->SetBackgroundColor({1, 1, 1, 1});
@@ -250,6 +291,17 @@ void WebViewCanvas::OnShouldClose() {
         DebugLog::LogError(DebugLog::DepositError + "WebViewCanvas: the checkout browser went away: " +
                            view->BrowserError() + DebugLog::End);
     OnClose(false);
+}
+
+void WebViewCanvas::OnPlayerBack() {
+    if (!hasParams || buyStatus != BuyStatus::Open)
+        return;
+    // The player may have paid outside the game: the order is asked for now, in sight.
+    Describe("OnPlayerBack: " + webViewParams.purchase);
+    checking = true;
+    SetPageNote(kChecking);
+    if (Purchases* purchases = Purchases::Instance)
+        purchases->Look(webViewParams.purchase, kName);
 }
 
 void WebViewCanvas::InjectScript(const std::string& script) {
@@ -352,6 +404,7 @@ void WebViewCanvas::ForgetHandlers() {
     view->onPageStarted.UnsubscribeAll(this);
     view->onPageFinished.UnsubscribeAll(this);
     view->onShouldClose.UnsubscribeAll(this);
+    view->onPlayerBack.UnsubscribeAll(this);
 }
 
 void WebViewCanvas::ForgetWebView(bool destroy) {

@@ -9,6 +9,11 @@
 // window, the browser dying or failing to start); closed before its end, the order is settled
 // with pay status 0, so a payment made just before is never lost.
 //
+// A view that cannot follow its page everywhere (another site's page in a window of its own)
+// may never show the end markers: its order then awaits the player's return, and the purchase
+// model looks at it on a timer and each time the player comes back to the game. A look that
+// finds it paid, cancelled or failed ends the checkout as its end would have.
+//
 // With the developer switch on, the address goes to the system browser and the developer panel
 // with its Commit button takes the web view's place.
 #include <memory>
@@ -107,6 +112,9 @@ private:
     void OnPageStarted(const std::string& url);
     void OnPageFinished(int statusCode, const std::string& url);
     void OnShouldClose();
+    void OnPlayerBack();
+    // The text in the page's place (seen while the page shows outside the game).
+    void SetPageNote(const std::string& text);
     void InjectScript(const std::string& script);
     void OnBrowserFailed(const std::string& why);
     void ForgetWebView(bool destroy);
@@ -116,6 +124,7 @@ private:
     void OnPurchaseChanged(const Purchase& purchase);
 
     std::unique_ptr<platform::WebView> view;
+    bool checking = false; // the player is back and the order is being looked at
     // Views closed while one of their own events ran; freed on a later frame.
     std::vector<std::unique_ptr<platform::WebView>> retired;
 };

@@ -27,7 +27,7 @@ void BuildWebViewPlace(platform::GameObject& o) {
     o.pivot = {0, 0};
     o.Place(0, kToolbar, size.x, size.y - kToolbar);
     ShellUi::AddImage(o, "", {1, 1, 1, 1});
-    ShellUi::Label(o, "Text", {20, 40, size.x - 40, 60}, "Opening the secure checkout…",
+    ShellUi::Label(o, "Text", {20, 40, size.x - 40, 150}, "Opening the secure checkout…",
                    {24, ShellUi::kInk, false, false});
 }
 

@@ -65,6 +65,10 @@ public:
     Event<const std::string&> onMessageReceived;        // a message the page sent
     Event<> onShouldClose;
     Event<const std::string&, const std::string&> onFileDownloaded; // address, file path
+    // The player came back to the game while the view's page goes on outside it: the game's
+    // window was shown again or given the focus. Only views that do not follow their page (see
+    // FollowsPage) raise it.
+    Event<> onPlayerBack;
 
     virtual void Show() = 0;
     // Hides the view; done (when given) runs once it is hidden, from a later Poll().
@@ -76,6 +80,10 @@ public:
     virtual void Load(const std::string& url) = 0;
     // The address of the page now shown (its last navigation), "" before the first.
     virtual std::string Url() const = 0;
+    // Whether every address the page goes through reaches the game (Url and the page events).
+    // A view whose page runs where the game cannot follow it (another site's page in a window of
+    // its own) says no: how such a page ended is learnt from the order's back end instead.
+    virtual bool FollowsPage() const { return true; }
     virtual bool IsLoading() const = 0;
     virtual void GoBack() = 0;
     virtual void Stop() = 0;

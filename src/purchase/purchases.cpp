@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "foundation/debug_log.h"
 #include "net/function_define.h"
@@ -26,6 +27,15 @@ void Warn(const std::string& text) {
 
 int Side(OrderBackend backend) {
     return backend == OrderBackend::PayCenter ? 1 : 0;
+}
+
+const char* BackendName(OrderBackend backend) {
+    return backend == OrderBackend::PayCenter ? "payment centre" : "game server";
+}
+
+// The count-th pause of a series that starts at first and doubles each time, up to longest.
+double Doubling(double first, double longest, int count) {
+    return std::min(longest, first * std::pow(2.0, std::max(0, count - 1)));
 }
 
 } // namespace
@@ -93,9 +103,11 @@ std::vector<Purchase> Purchases::All() const {
 bool Purchases::Idle(double seconds) const {
     const double now = Now();
     for (const Entry& e : entries) {
-        if (e.out || e.purchase.state == PurchaseState::Crediting)
+        if (e.out || e.lookWanted || e.purchase.state == PurchaseState::Crediting)
             return false;
         if (e.wanted && e.due <= now + seconds)
+            return false;
+        if (e.purchase.state == PurchaseState::AwaitingReturn && e.lookDue <= now + seconds)
             return false;
     }
     return true;
@@ -141,10 +153,27 @@ void Purchases::AwaitPage(const std::string& key) {
 
 void Purchases::AwaitReturn(const std::string& key) {
     Entry* e = FindEntry(key);
-    if (!e || e->purchase.state != PurchaseState::Created)
+    if (!e ||
+        (e->purchase.state != PurchaseState::Created && e->purchase.state != PurchaseState::AwaitingPage))
         return;
     e->purchase.state = PurchaseState::AwaitingReturn;
+    e->looks = 0;
+    e->lookDue = Now() + kFirstLookPause;
     Changed(*e);
+}
+
+void Purchases::Look(const std::string& key, const std::string& waitName) {
+    Entry* e = FindEntry(key);
+    // An order whose checkout is over is being settled (or is settled): that answer tells.
+    if (!e || e->purchase.state != PurchaseState::AwaitingReturn)
+        return;
+    e->looks = 0;
+    if (e->out)
+        return; // a look is out already: its answer is as fresh
+    e->lookWanted = true;
+    e->lookWait = waitName;
+    if (!outOn[Side(e->purchase.backend)])
+        SendLook(*e);
 }
 
 void Purchases::Settle(const std::string& key, const SettlementCall& call) {
@@ -153,8 +182,11 @@ void Purchases::Settle(const std::string& key, const SettlementCall& call) {
         Warn("no order " + key + " to settle");
         return;
     }
-    if (IsEnded(e->purchase.state) || e->purchase.state == PurchaseState::Crediting || e->out || e->wanted)
+    if (IsEnded(e->purchase.state) || e->purchase.state == PurchaseState::Crediting || e->wanted ||
+        (e->out && !e->look))
         return; // already settled or being settled: one settlement per order at a time
+    // A look that is out goes on: a final word in its answer settles the order, and this call is
+    // sent after it otherwise.
     e->call = call;
     e->wanted = true;
     e->due = 0;
@@ -178,22 +210,41 @@ void Purchases::Update(float) {
             CheckDurable(e);
             continue;
         }
-        if (e.wanted && !e.out && e.due <= now && !outOn[Side(e.purchase.backend)])
+        if (e.out || outOn[Side(e.purchase.backend)])
+            continue;
+        if (e.wanted && e.due <= now)
             Send(e);
+        else if (e.purchase.state == PurchaseState::AwaitingReturn && (e.lookWanted || e.lookDue <= now))
+            SendLook(e);
     }
 }
 
 void Purchases::Send(Entry& entry) {
     entry.wanted = false;
+    entry.look = false;
+    Log("asking the " + std::string(BackendName(entry.purchase.backend)) + " for order " +
+        entry.purchase.Key() +
+        (entry.call.payStatus ? " pay_status=" + std::to_string(*entry.call.payStatus) : ""));
+    Dispatch(entry, entry.call);
+}
+
+void Purchases::SendLook(Entry& entry) {
+    entry.lookWanted = false;
+    entry.look = true;
+    ++entry.looks;
+    Log("looking at order " + entry.purchase.Key() + " at the " + BackendName(entry.purchase.backend) +
+        " while its checkout is open outside the game");
+    SettlementCall call;
+    call.waitName = std::exchange(entry.lookWait, {});
+    Dispatch(entry, call);
+}
+
+void Purchases::Dispatch(Entry& entry, const SettlementCall& call) {
     entry.out = true;
     outOn[Side(entry.purchase.backend)] = true;
     const std::string key = entry.purchase.Key();
-    Log("asking the " +
-        std::string(entry.purchase.backend == OrderBackend::PayCenter ? "payment centre" : "game server") +
-        " for order " + key +
-        (entry.call.payStatus ? " pay_status=" + std::to_string(*entry.call.payStatus) : ""));
     platform::Ref<Purchases> self(this);
-    SendSettlement(entry.purchase, entry.call, [self, key](const SettlementAnswer& answer) {
+    SendSettlement(entry.purchase, call, [self, key](const SettlementAnswer& answer) {
         if (Purchases* me = self.get())
             me->Answered(key, answer);
     });
@@ -207,6 +258,11 @@ void Purchases::Answered(const std::string& key, const SettlementAnswer& answer)
     e->out = false;
     Log("order " + key + ": " + KindName(answer.kind) +
         (answer.reason.empty() ? "" : " (" + answer.reason + ")"));
+    if (std::exchange(e->look, false)) {
+        Looked(*e, answer);
+        Update(0);
+        return;
+    }
     Purchase& p = e->purchase;
     // A checkout left before its end that the back end still calls open was not paid in it: the
     // game server cannot tell that from "under way", the player can.
@@ -260,10 +316,39 @@ void Purchases::Answered(const std::string& key, const SettlementAnswer& answer)
     Update(0);
 }
 
+void Purchases::Looked(Entry& entry, const SettlementAnswer& answer) {
+    switch (answer.kind) {
+    case Kind::Paid:
+        Credit(entry);
+        return;
+    case Kind::Cancelled:
+        End(entry, PurchaseState::Cancelled, answer.reason);
+        return;
+    case Kind::Failed:
+        End(entry, PurchaseState::Failed, answer.reason);
+        return;
+    case Kind::ClockOff:
+        Warn("order " + entry.purchase.Key() + " was refused for its time stamp: the device clock is off (" +
+             answer.reason + ")");
+        onClockOff.Raise();
+        break;
+    case Kind::NotBegun:
+    case Kind::NotYetPaid:
+    case Kind::UnknownOrder:
+    case Kind::CallFailed:
+        break;
+    }
+    // No final word: the player may still be paying, so nothing counts toward ending the order.
+    // A checkout that ended meanwhile is settled next; otherwise the timer looks again later.
+    if (entry.wanted)
+        return;
+    entry.lookDue = Now() + Doubling(kFirstLookPause, kLongestLookPause, entry.looks);
+    Changed(entry);
+}
+
 void Purchases::Retry(Entry& entry, int count) {
-    const double pause = std::min(kLongestPause, kFirstPause * std::pow(2.0, std::max(0, count - 1)));
     entry.wanted = true;
-    entry.due = Now() + pause;
+    entry.due = Now() + Doubling(kFirstPause, kLongestPause, count);
     entry.call.waitName.clear(); // a retry does not hold the screen up
     entry.purchase.state = PurchaseState::Settling;
     ledger.Put(entry.purchase); // its tries go with the next save
@@ -271,6 +356,7 @@ void Purchases::Retry(Entry& entry, int count) {
 }
 
 void Purchases::Credit(Entry& entry) {
+    entry.wanted = false; // a settlement asked for while a look was out has nothing left to do
     Purchase& p = entry.purchase;
     const std::string key = p.Key();
     if (!ledger.MarkCredited(key)) {
@@ -314,9 +400,7 @@ void Purchases::CheckDurable(Entry& entry) {
         // is asked for after a pause that doubles each time.
         if (data->WriteProblem() != platform::PrefsError::None && Now() >= entry.saveAgainAt) {
             ++entry.saveTries;
-            entry.saveAgainAt =
-                Now() +
-                std::min(kLongestPause, kFirstPause * std::pow(2.0, static_cast<double>(entry.saveTries)));
+            entry.saveAgainAt = Now() + Doubling(kFirstPause, kLongestPause, entry.saveTries + 1);
             entry.ticket = Persist();
         }
         return;

@@ -11,6 +11,13 @@
 // (and the player is told) once that write is on disk. A call that does not get through is tried
 // again after a pause that doubles each time, for as long as it takes; the orders a run leaves
 // unsettled are settled at the next start the same way.
+//
+// An order whose checkout runs where the game cannot see how it ends (AwaitReturn) is also looked
+// at while the checkout is open: when the player comes back to the game and on a timer. A look
+// settles the order only on a final word (paid, cancelled, failed); any other answer leaves it
+// open without counting toward giving it up, since the player may take minutes to pay. Only one
+// call is out per order at a time, and a paid order is credited once, whichever of a look, the
+// checkout's end or a next start finds it paid first.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,8 +48,14 @@ public:
     // Answers saying no payment was begun before an order counts as cancelled (a player may be
     // a moment ahead of the back end).
     static constexpr int kNotBegunTries = 3;
+    // An order whose checkout is open outside the game is looked at on a pace of its own: the
+    // first look this long after its page went out or the player was last back, each look that
+    // finds it still open waiting twice as long as the one before, up to kLongestLookPause.
+    static constexpr double kFirstLookPause = 5.0;
+    static constexpr double kLongestLookPause = 60.0;
 
-    // Raised on every change of a purchase's state (and when a retry is scheduled).
+    // Raised on every change of a purchase's state (and when a retry is scheduled, or a look
+    // found the order still open).
     platform::Event<const Purchase&> onChanged;
     // Raised when a back end refused a settlement for its time stamp: the clock the requests are
     // stamped with is off the servers' (whoever knows the servers' time should look again).
@@ -55,7 +68,16 @@ public:
     // notes it in the ledger; its key. An order already known keeps its state.
     std::string Begin(Purchase order);
     void AwaitPage(const std::string& key);
+    // The order's checkout is open where the game cannot follow it (the system browser, a page
+    // in a window of its own): until its checkout is over, it is looked at on a timer and when
+    // the player comes back (Look).
     void AwaitReturn(const std::string& key);
+    // Looks at an order awaiting the player's return, now (the player is back; waitName, when
+    // given, holds the screen meanwhile): paid, it is credited; cancelled or failed, it ends. Any
+    // other answer (not paid yet, not begun, not reached) leaves it waiting and counts nothing
+    // toward ending or giving it up: the player may still be paying. The timer starts again from
+    // kFirstLookPause.
+    void Look(const std::string& key, const std::string& waitName = {});
     // Asks the back end that made the order for its result, now or as soon as the call out on
     // that back end has come back.
     void Settle(const std::string& key, const SettlementCall& call = {});
@@ -64,7 +86,8 @@ public:
 
     const Purchase* Find(const std::string& key) const;
     std::vector<Purchase> All() const;
-    // Nothing out, nothing waiting for the disk and nothing due within `seconds`.
+    // Nothing out, nothing waiting for the disk and nothing due within `seconds` (a look on the
+    // timer included).
     bool Idle(double seconds = 0) const;
     const PurchaseLedger& Ledger() const { return ledger; }
 
@@ -78,7 +101,12 @@ private:
         Purchase purchase;
         SettlementCall call;
         bool wanted = false;      // a settlement call is to be made
-        bool out = false;         // one is out
+        bool out = false;         // one is out (a settlement or a look)
+        bool look = false;        // the call out is a look: the checkout is not over
+        bool lookWanted = false;  // a look is to be made as soon as the back end is free
+        std::string lookWait;     // the waiting overlay of that look
+        double lookDue = 0;       // the timer's next look at an order awaiting the player
+        int looks = 0;            // looks since its page went out or the player was last back
         double due = 0;           // not before this (real seconds since start)
         std::uint64_t ticket = 0; // the save that carries the credit
         double saveAgainAt = 0;   // when to hand the credit over again if that save failed
@@ -86,7 +114,10 @@ private:
     };
     Entry* FindEntry(const std::string& key);
     void Send(Entry& entry);
+    void SendLook(Entry& entry);
+    void Dispatch(Entry& entry, const SettlementCall& call);
     void Answered(const std::string& key, const SettlementAnswer& answer);
+    void Looked(Entry& entry, const SettlementAnswer& answer);
     void Retry(Entry& entry, int count);
     void Credit(Entry& entry);
     void CheckDurable(Entry& entry);

@@ -123,6 +123,24 @@ TEST_P(RecoveryOnBothBackEnds, AFailingCallInTheSessionIsAskedAgainWithGrowingPa
     EXPECT_EQ(RulesLeft(path), 0);
 }
 
+TEST_P(RecoveryOnBothBackEnds, APageOutsideTheGamePaidAsTheGameIsReloadedWithALookOutIsCreditedOnce) {
+    views.followPages = false; // the checkout in a tab of its own, which outlives the game's page
+    const int before = StoredDiamonds();
+    ASSERT_TRUE(OpenCheckout(GetParam()));
+    key = checkout->webViewParams.purchase;
+    ASSERT_EQ(Bought()->state, PurchaseState::AwaitingReturn);
+    PayOnThePage();
+    Page()->PlayBack(); // the player is back and reloads the game before the look is answered
+    NextStart();
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(credited.size(), 1u);
+    EXPECT_EQ(StoredDiamonds(), before + 120);
+    EXPECT_EQ(Notice(), "Paid on your last visit: received <color=#00FFDFFF>120</color> diamonds.");
+    ASSERT_NO_FATAL_FAILURE(StartAndTry(Purchases::kLongestLookPause));
+    EXPECT_EQ(credited.size(), 1u);
+    EXPECT_EQ(StoredDiamonds(), before + 120) << "and only once";
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, RecoveryOnBothBackEnds, ::testing::Bool(),
                          [](const auto& row) { return std::string(row.param ? "PayCenter" : "GameServer"); });
 

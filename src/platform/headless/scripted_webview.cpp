@@ -42,6 +42,11 @@ void ScriptedWebView::PlayCrash(const std::string& why) {
     PlayClose();
 }
 
+void ScriptedWebView::PlayBack() {
+    if (alive)
+        onPlayerBack.Raise();
+}
+
 void ScriptedWebView::Show() {
     calls.push_back("show");
     if (alive)
@@ -149,6 +154,7 @@ void ScriptedWebView::Key(const PageKey& key) {
 std::unique_ptr<WebView> ScriptedWebViewFactory::Create(const WebViewOptions& opts) {
     auto view = std::make_unique<ScriptedWebView>(this);
     view->frame = opts.frame;
+    view->followsPage = followPages;
     made.push_back(view.get());
     options.push_back(opts);
     return view;

@@ -27,6 +27,8 @@ public:
     Color background;
     std::string url;
     Rect frame; // as the factory was asked for
+    // False plays a page the game cannot follow (a tab of its own on another site).
+    bool followsPage = true;
 
     // The answers the next script calls get, oldest first; with none left a call succeeds with
     // empty data.
@@ -45,6 +47,8 @@ public:
     void PlayClose();
     // The browser dies: the error is kept, then should-close as above.
     void PlayCrash(const std::string& why);
+    // The player comes back to the game from a page it does not follow.
+    void PlayBack();
 
     void Show() override;
     void Hide(bool fade, double durationSeconds, std::function<void()> done = {}) override;
@@ -53,6 +57,7 @@ public:
     void SetBackgroundColor(Color color) override;
     void Load(const std::string& address) override;
     std::string Url() const override { return url; }
+    bool FollowsPage() const override { return followsPage; }
     bool IsLoading() const override { return loading; }
     void GoBack() override;
     void Stop() override;
@@ -85,6 +90,8 @@ public:
     void Poll() override;
     std::vector<WebView*> LiveViews() const override;
 
+    // What the views it makes say of their pages (false: pages outside the game, see FollowsPage).
+    bool followPages = true;
     // Every view made so far (also those destroyed: null then), and the options they were made with.
     std::vector<ScriptedWebView*> made;
     std::vector<WebViewOptions> options;

@@ -1,10 +1,12 @@
 // The checkout of the browser build, in a tab of its own. A payment page refuses to be shown in a
 // frame, and a page may not read the address of another site's page, so the view knows less than
 // the desktop's browser: it sees the tab's address only while the tab shows a page of the game's
-// own origin (where the checkout's end markers send the player back), and it sees the tab closed.
-// Both are told as page events: an address on the game's origin as a page that started and
-// finished, the closed tab as the player closing the view. The deposit flow then settles the
-// order by asking the server, as it does for a view closed early on the desktop.
+// own origin (where the checkout's end markers send the player back), it sees the tab closed, and
+// it sees the player come back to the game's tab (shown again or focused after being left). These
+// are told as page events: an address on the game's origin as a page that started and finished,
+// the closed tab as the player closing the view, the return as onPlayerBack. The view does not
+// follow its page (FollowsPage), so the purchase model also asks for the order while the tab is
+// open: on that return, and on a timer.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -23,6 +25,22 @@ namespace {
 // clang-format off
 EM_JS(int, kt_tab_open, (const char* urlText), {
     const url = UTF8ToString(urlText);
+    // The player's returns to the game's tab, counted from the first checkout on: the tab hidden
+    // or left for another window, then shown again or focused.
+    if (!Module.ktBack) {
+        const back = Module.ktBack = {count : 0, away : false};
+        const leave = () => { back.away = true; };
+        const come = () => {
+            if (back.away && document.visibilityState === "visible") {
+                back.away = false;
+                back.count++;
+            }
+        };
+        window.addEventListener("blur", leave);
+        window.addEventListener("focus", come);
+        document.addEventListener("visibilitychange",
+                                  () => { document.visibilityState === "visible" ? come() : leave(); });
+    }
     const tab = window.open(url, "_blank");
     if (!tab)
         return 0;
@@ -62,6 +80,12 @@ EM_JS(char*, kt_tab_same_origin_url, (int id), {
         url = ""; // another site's page
     }
     return stringToNewUTF8(url);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, kt_back_count, (), {
+    return Module.ktBack ? Module.ktBack.count : 0;
 });
 // clang-format on
 
@@ -108,6 +132,7 @@ public:
         address = url;
         if (tab == 0) {
             tab = kt_tab_open(url.c_str());
+            backSeen = kt_back_count();
             if (tab == 0) {
                 error = "the browser would not open the checkout's tab (a pop-up blocker?)";
                 platform::LogLine(platform::LogLevel::Warning, "checkout: " + error);
@@ -121,6 +146,7 @@ public:
         pendingStarted.push_back(url);
     }
     std::string Url() const override { return address; }
+    bool FollowsPage() const override { return false; }
     bool IsLoading() const override { return false; }
     void GoBack() override {}
     void Stop() override {}
@@ -158,6 +184,14 @@ public:
                     onPageFinished.Raise(200, url);
             }
         }
+        // Told after the page's own news, which may already have ended the checkout; a closed tab
+        // is told as such instead.
+        if (alive && !dying && tab != 0) {
+            if (const int back = kt_back_count(); back != backSeen) {
+                backSeen = back;
+                onPlayerBack.Raise();
+            }
+        }
         if (dying && alive) {
             onShouldClose.Raise();
             Close();
@@ -179,6 +213,7 @@ private:
 
     std::vector<NewTabWebView*>& registry;
     int tab = 0;
+    int backSeen = 0; // the returns to the game's tab already told
     bool shown = false;
     bool alive = true;
     bool dying = false;
