@@ -125,6 +125,19 @@ class Game:
             Date.now = () => window.ktRealNow() + shift;
         })()""" % seconds)
 
+    def move_monotonic(self, seconds):
+        """The page's monotonic clock (performance.now, which the game's real-time clock reads) moves
+        on by seconds at once; the game steps no faster for it."""
+        self.page.eval("""(() => {
+            if (!window.ktRealPerfNow) window.ktRealPerfNow = performance.now.bind(performance);
+            window.ktPerfShift = (window.ktPerfShift || 0) + %d * 1000;
+            performance.now = () => window.ktRealPerfNow() + window.ktPerfShift;
+        })()""" % seconds)
+
+    def diamonds_are(self, count):
+        return ("Module.ccall('kt_probe_text', 'string', ['string'], ['UI/TopBar/Diamond/Value']) === %r"
+                % str(count))
+
     def saved(self):
         return self.page.eval("Module.ktSaveFlushes || 0")
 
@@ -150,10 +163,50 @@ class WebGameTest(unittest.TestCase):
     def tearDown(self):
         self.browser.close()
 
-    def open_game(self):
-        game = Game(self.browser.open_page(self.sandbox.url))
+    def open_game(self, url=None):
+        game = Game(self.browser.open_page(url or self.sandbox.url))
         game.started()
         return game
+
+    def open_game_on_another_site(self):
+        """The game's page on an origin of its own (localhost), so the checkout pages (127.0.0.1) are
+        another site's, whose addresses the game's tab cannot read, as a payment provider's are."""
+        return self.open_game(self.sandbox.url.replace("//127.0.0.1:", "//localhost:"))
+
+    def open_paypal_checkout(self, game):
+        """The first diamond pack bought with PayPal, as a player taps through: the checkout's own
+        tab, its page loaded. Returns the tab, its target, the diamonds before and the pack's."""
+        game.wait_shown("UI/TopBar/Shop")
+        diamonds = int(game.text("UI/TopBar/Diamond/Value"))
+        game.tap("UI/TopBar/Shop")
+        pack = "UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/"
+        game.wait_shown(pack + "Buy")
+        bought = int(game.text(pack + "Value").lstrip("+"))
+        game.tap(pack + "Buy")
+        game.wait_shown("UI/DepositInfoUI/Channels/OnPaypal")
+        self.browser.send("Target.setDiscoverTargets", {"discover": True})
+        game.tap("UI/DepositInfoUI/Channels/OnPaypal")
+        opened = self.browser.wait_event("Target.targetInfoChanged", timeout=15,
+                                         where=lambda p: "/checkout/" in p["targetInfo"]["url"])
+        target = opened["targetInfo"]["targetId"]
+        checkout = self.browser.attach(target)
+        checkout.wait_for("document.readyState === 'complete' && !!document.getElementById('pay')", 15)
+        return checkout, target, diamonds, bought
+
+    def pay(self, checkout):
+        """Pay, tapped where a finger lands on it; the page moves on to its end page."""
+        x, y = checkout.eval("(() => { const r = document.getElementById('pay').getBoundingClientRect();"
+                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        checkout.tap(x, y)
+        checkout.wait_for("location.pathname.endsWith('/paid') && document.readyState === 'complete'", 15)
+
+    def game_logged(self, game, text):
+        """Whether the game's page has written a line containing text to its console."""
+        for m in self.browser.events:
+            if m.get("method") == "Runtime.consoleAPICalled" and m.get("sessionId") == game.page.session:
+                if any(text in str(a.get("value", "")) for a in m["params"].get("args", [])):
+                    return True
+        return False
 
     def test_first_steps_by_touch_are_kept_over_a_reload_and_a_browser_restart(self):
         game = self.open_game()
@@ -247,35 +300,16 @@ class WebGameTest(unittest.TestCase):
 
     def test_a_paypal_pack_paid_in_its_own_tab_is_credited_once(self):
         game = self.open_game()
-        game.wait_shown("UI/TopBar/Shop")
-        diamonds = int(game.text("UI/TopBar/Diamond/Value"))
-        game.tap("UI/TopBar/Shop")
-        pack = "UI/ShopPopup/Popup/Panel/Diamonds/Pack_0/"
-        game.wait_shown(pack + "Buy")
-        bought = int(game.text(pack + "Value").lstrip("+"))
-        game.tap(pack + "Buy")
-        game.wait_shown("UI/DepositInfoUI/Channels/OnPaypal")
-        self.browser.send("Target.setDiscoverTargets", {"discover": True})
-        game.tap("UI/DepositInfoUI/Channels/OnPaypal")
-
         # The checkout opens in a tab of its own, in front of the game's; the player pays there.
-        opened = self.browser.wait_event("Target.targetInfoChanged", timeout=15,
-                                         where=lambda p: "/checkout/" in p["targetInfo"]["url"])
-        checkout = self.browser.attach(opened["targetInfo"]["targetId"])
-        checkout.wait_for("document.readyState === 'complete' && !!document.getElementById('pay')", 15)
+        checkout, target, diamonds, bought = self.open_paypal_checkout(game)
         self.assertEqual(game.page.eval("document.visibilityState"), "hidden")
-        x, y = checkout.eval("(() => { const r = document.getElementById('pay').getBoundingClientRect();"
-                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-        checkout.tap(x, y)
-        checkout.wait_for("location.pathname.endsWith('/paid') && document.readyState === 'complete'", 15)
+        self.pay(checkout)
 
         # Back to the game's tab: the order is settled and credited, and its tab closed.
         game.page.send("Page.bringToFront")
-        game.page.wait_for("Module.ccall('kt_probe_text', 'string', ['string'], ['UI/TopBar/Diamond/Value']) === %r"
-                           % str(diamonds + bought), 15)
+        game.page.wait_for(game.diamonds_are(diamonds + bought), 15)
         game.shot("web_5_paid_in_a_tab.png")
-        self.browser.wait_event("Target.targetDestroyed", timeout=10,
-                                where=lambda p: p["targetId"] == opened["targetInfo"]["targetId"])
+        self.browser.wait_event("Target.targetDestroyed", timeout=10, where=lambda p: p["targetId"] == target)
 
         game.page.reload()
         game.started()
@@ -403,6 +437,65 @@ class WebGameTest(unittest.TestCase):
         game.tap("UI/Notification/Confirm/Panel/Yes")
         game.wait_shown(BUILDING + "Kitchen_0/Tap", 15)
         self.assertEqual(game.text("UI/TopBar/Cash/Value"), cash)
+
+    # --- the checkout on another site, which the game's tab cannot follow ---
+
+    def test_a_pack_paid_on_another_sites_checkout_is_credited_once_when_the_player_comes_back(self):
+        game = self.open_game_on_another_site()
+        checkout, target, diamonds, bought = self.open_paypal_checkout(game)
+        self.assertNotEqual(checkout.eval("location.origin"), game.page.eval("location.origin"))
+        self.assertEqual(game.page.eval("document.visibilityState"), "hidden")
+        # Back before paying: the game asks, finds it not paid yet and keeps the checkout open.
+        game.page.send("Page.bringToFront")
+        note = "UI/WebViewCanvas/MobilePlatform/WebView/Text"
+        game.page.wait_for("Module.ccall('kt_probe_text', 'string', ['string'], [%r]).includes('not confirmed')"
+                           % note, 15)
+        game.shot("web_10_not_paid_yet.png")
+        self.assertTrue(game.shown("UI/WebViewCanvas"))
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds))
+        self.assertEqual(checkout.eval("location.pathname").count("/"), 2, "the checkout moved on by itself")
+        checkout.send("Page.bringToFront")
+        self.pay(checkout)  # its end page is another site's too: the game never sees it
+
+        # Back to the game's tab: the game asks for the order, credits it and closes the checkout.
+        game.page.send("Page.bringToFront")
+        game.page.wait_for(game.diamonds_are(diamonds + bought), 15)
+        self.assertTrue(self.game_logged(game, "OnPlayerBack"), "the player's return was not what asked")
+        self.browser.wait_event("Target.targetDestroyed", timeout=10, where=lambda p: p["targetId"] == target)
+        game.wait_gone("UI/WebViewCanvas", 10)
+        game.wait_shown("UI/Notification/Warning", 10)
+        self.assertIn("Received", game.text("UI/Notification/Warning/Text"))
+        game.shot("web_11_credited_on_return.png")
+        self.assertFalse(game.shown("UI/DepositInfoUI"), "a credit closes the deposit screen")
+
+        game.page.reload()
+        game.started()
+        game.run_frames(120)  # a purchase left unsettled is settled in the first frames
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought), "credited once")
+
+    def test_a_pack_paid_while_the_player_stays_in_the_checkout_is_credited_by_the_games_own_look(self):
+        game = self.open_game_on_another_site()
+        # The game's window stays in sight beside the checkout's (two windows on a desktop): it goes
+        # on running, and the player never comes back to it.
+        game.page.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+        checkout, target, diamonds, bought = self.open_paypal_checkout(game)
+        self.assertEqual(game.page.eval("document.visibilityState"), "visible")
+        self.pay(checkout)
+        # The game's own looks come on its real-time clock: moved on past the longest pause between
+        # them, each time until the order is found paid (a look on the wire across a move may time out).
+        for _ in range(3):
+            game.move_monotonic(61)
+            try:
+                game.page.wait_for(game.diamonds_are(diamonds + bought), 5)
+                break
+            except cdp.CdpError:
+                pass
+        game.page.wait_for(game.diamonds_are(diamonds + bought), 1)
+        self.assertFalse(self.game_logged(game, "OnPlayerBack"), "the player came back after all")
+        self.browser.wait_event("Target.targetDestroyed", timeout=10, where=lambda p: p["targetId"] == target)
+        game.wait_gone("UI/WebViewCanvas", 10)
+        game.run_frames(120)
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought), "credited once")
 
 
 if __name__ == "__main__":
