@@ -26,7 +26,11 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # The game reports start-up faults (a bad content file) as exceptions: they must be caught, not abort.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions cost nothing until one is thrown; emscripten's older JavaScript ones
+# send every call that may throw through a JavaScript trampoline (the busy building's step took
+# nearly twice as long). The system libraries come prebuilt in this mode; freetype's setjmp is
+# built for it too (scripts/web-libraries.sh).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # libc++ 18 has no floating-point from_chars yet; the game parses numbers with it.
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/src/platform/web/charconv_compat.h)

@@ -32,7 +32,9 @@ libsdl2)
     cmake_build -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_THREADS=OFF
     ;;
 freetype)
-    cmake_build -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    # Its rasteriser leaves a glyph by longjmp; the game's C++ throws with WebAssembly's own
+    # exceptions, and a program has one way of unwinding, so its setjmp is built the same way.
+    CFLAGS="-sSUPPORT_LONGJMP=wasm" cmake_build -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
         -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
     ;;
 libsdl2-ttf)
