@@ -262,6 +262,20 @@ class WebGameTest(unittest.TestCase):
         start = game.page.eval(audio)[1]
         game.page.wait_for("Module.SDL2.audioContext.currentTime > %f" % (start + 0.2), 10)  # and it plays on
 
+    def test_the_canvas_shows_every_part_the_game_drew(self):
+        game = self.open_game()
+        game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
+        mismatches = "Module.ccall('kt_probe_canvas_mismatches', 'number', [], [])"
+        # The tutorial's hand and the cook move, so most turns put only the parts that changed; a
+        # part missed, misplaced or in the wrong colours stays on the canvas and shows here.
+        for _ in range(3):
+            game.run_frames(40)
+            self.assertEqual(game.page.eval(mismatches), 0)
+        game.tap(BUILDING + "Barrier/Enable/UnlockCash")  # a floor bought: much of the picture changes
+        game.wait_shown(BUILDING + "Kitchen_0/Tutorial2", 10)
+        game.run_frames(20)
+        self.assertEqual(game.page.eval(mismatches), 0)
+
     def test_an_hour_in_a_hidden_tab_pays_the_managed_building_once(self):
         game = self.open_game()
         game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")

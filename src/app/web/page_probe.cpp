@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/ui.h"
+#include "platform/web/canvas_presenter.h"
 
 namespace {
 
@@ -23,6 +24,26 @@ const char* Keep(std::string text) {
 platform::Engine* EngineOrNull() {
     return platform::Engine::Current();
 }
+
+// clang-format off
+EM_JS(int, kt_canvas_mismatches, (const void* pixels, int width, int height, int pitch), {
+    const canvas = Module.canvas;
+    if (!canvas || canvas.width !== width || canvas.height !== height)
+        return -2;
+    const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    let wrong = 0;
+    for (let y = 0; y < height; ++y) {
+        const row = pixels + y * pitch;
+        for (let x = 0; x < width; ++x) {
+            const at = row + x * 4, to = (y * width + x) * 4; // XRGB8888 words: bytes B, G, R, X
+            if (shown[to] !== HEAPU8[at + 2] || shown[to + 1] !== HEAPU8[at + 1] || shown[to + 2] !== HEAPU8[at] ||
+                shown[to + 3] !== 255)
+                ++wrong;
+        }
+    }
+    return wrong;
+});
+// clang-format on
 
 } // namespace
 
@@ -71,6 +92,15 @@ EMSCRIPTEN_KEEPALIVE const char* kt_probe_scene() {
 EMSCRIPTEN_KEEPALIVE double kt_probe_frames() {
     platform::Engine* engine = EngineOrNull();
     return engine ? static_cast<double>(engine->clock().FrameCount()) : 0;
+}
+
+// The pixels where the canvas differs from the game's kept frame (0: it shows all of it), -1
+// before the first picture, -2 when the canvas is not the frame's size.
+EMSCRIPTEN_KEEPALIVE int kt_probe_canvas_mismatches() {
+    const SDL_Surface* frame = platform::CanvasFrame();
+    if (!frame)
+        return -1;
+    return kt_canvas_mismatches(frame->pixels, frame->w, frame->h, frame->pitch);
 }
 
 } // extern "C"

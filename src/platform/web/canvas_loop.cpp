@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/window_presenter.h"
 #include "platform/sprites.h"
+#include "platform/web/canvas_presenter.h"
 #include "platform/web/web_platform.h"
 
 namespace platform {
@@ -229,7 +230,7 @@ bool RunCanvas(Engine& engine, const CanvasOptions& options, std::string* error)
     if (!c->window)
         return fail(std::string("cannot draw on the page: ") + SDL_GetError());
     std::string why;
-    c->presenter = WindowPresenter::Make(c->window, pixelsW, pixelsH, &why);
+    c->presenter = MakeCanvasPresenter(pixelsW, pixelsH, &why);
     if (!c->presenter)
         return fail(why);
     c->renderer =
