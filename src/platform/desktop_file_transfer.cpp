@@ -60,7 +60,7 @@ public:
             if (chooserPid > 0)
                 ::kill(chooserPid, SIGTERM);
         }
-        for (std::thread& t : threads)
+        for (auto& [id, t] : threads)
             t.join();
     }
 
@@ -74,8 +74,9 @@ public:
         }
         const std::string into = folder;
         const std::uint64_t id = Park(std::move(done));
-        threads.emplace_back(
-            [this, id, into, name, bytes = std::move(bytes)] { Finish(id, Write(into, name, bytes)); });
+        threads.emplace(id, std::thread([this, id, into, name, bytes = std::move(bytes)] {
+                            Finish(id, Write(into, name, bytes));
+                        }));
         return true;
     }
 
@@ -98,24 +99,31 @@ public:
                 ::kill(chooserPid, SIGTERM);
         }
         const std::uint64_t id = Park(std::move(done));
-        threads.emplace_back([this, id, maxBytes, serial] { Finish(id, Choose(maxBytes, serial)); });
+        threads.emplace(id,
+                        std::thread([this, id, maxBytes, serial] { Finish(id, Choose(maxBytes, serial)); }));
         return true;
     }
 
     void Poll() override {
         if (waitInPoll) {
-            for (std::thread& t : threads)
+            for (auto& [id, t] : threads)
                 t.join();
             threads.clear();
         }
-        std::vector<std::pair<Done, FileTransferResult>> now;
+        std::vector<Finished> now;
         {
             std::lock_guard<std::mutex> lock(mutex);
             now.swap(finished);
         }
-        for (auto& [done, result] : now)
-            if (done)
-                done(result);
+        for (Finished& f : now) {
+            // Its work is done; the thread only has to return.
+            if (auto it = threads.find(f.id); it != threads.end()) {
+                it->second.join();
+                threads.erase(it);
+            }
+            if (f.done)
+                f.done(f.result);
+        }
     }
 
 private:
@@ -131,7 +139,7 @@ private:
         auto it = waiting.find(id);
         if (it == waiting.end())
             return;
-        finished.emplace_back(std::move(it->second), std::move(result));
+        finished.push_back({id, std::move(it->second), std::move(result)});
         waiting.erase(it);
     }
 
@@ -261,10 +269,15 @@ private:
     std::string folder;
     const std::vector<std::string> chooser;
     const bool waitInPoll;
-    std::vector<std::thread> threads; // game thread only
-    std::mutex mutex;                 // guards what follows
+    struct Finished {
+        std::uint64_t id;
+        Done done;
+        FileTransferResult result;
+    };
+    std::map<std::uint64_t, std::thread> threads; // by request; game thread only
+    std::mutex mutex;                             // guards what follows
     std::map<std::uint64_t, Done> waiting;
-    std::vector<std::pair<Done, FileTransferResult>> finished;
+    std::vector<Finished> finished;
     std::uint64_t nextId = 1;
     pid_t chooserPid = 0;
     std::uint64_t openSerial = 0; // the latest Open's; an older one's chooser does not start

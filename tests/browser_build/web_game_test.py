@@ -428,10 +428,19 @@ class WebGameTest(unittest.TestCase):
         game.wait_shown(BUILDING + "Barrier/Enable/UnlockCash")
         self.assertFalse(game.shown(BUILDING + "Kitchen_0"), "the storage was not cleared")
 
+        # Allowed: read straight from the clipboard, and asked about first; a no changes nothing.
+        self.open_settings(game, "Transfer/PasteSave")
+        game.wait_shown("UI/Notification/Confirm", 15)
+        self.assertEqual(game.text("UI/Notification/Confirm/Panel/Text"),
+                         "Replace your game with the pasted save? The game you play now is kept as a backup.")
+        game.tap("UI/Notification/Confirm/Panel/No")
+        game.wait_gone("UI/Notification/Confirm", 10)
+        self.assertFalse(game.shown(BUILDING + "Kitchen_0"))
+
         # Refused: the player is told why and how to paste instead; nothing changes.
         self.browser.send("Browser.setPermission", {"origin": origin, "permission": {"name": "clipboard-read"},
                                                     "setting": "denied"})
-        self.open_settings(game, "Transfer/PasteSave")
+        game.tap(SETTINGS + "Transfer/PasteSave")
         game.wait_shown("UI/SaveTransfer/Popup", 15)
         refusal = game.text("UI/SaveTransfer/Popup/Panel/Text")
         self.assertIn("the browser did not let the game read the clipboard", refusal)
@@ -441,13 +450,14 @@ class WebGameTest(unittest.TestCase):
         game.wait_gone("UI/SaveTransfer/Popup", 10)
         self.assertFalse(game.shown("UI/Notification/Confirm"))
 
-        # Allowed: read straight from the clipboard, asked about, and in play after the yes.
-        self.browser.send("Browser.setPermission", {"origin": origin, "permission": {"name": "clipboard-read"},
-                                                    "setting": "granted"})
+        # The way it says: Ctrl+V into the page, then Paste save, still without the browser's leave.
+        for kind in ("rawKeyDown", "keyUp"):
+            key = {"type": kind, "modifiers": 2, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86}
+            if kind == "rawKeyDown":
+                key["commands"] = ["paste"]
+            game.page.send("Input.dispatchKeyEvent", key)
         game.tap(SETTINGS + "Transfer/PasteSave")
         game.wait_shown("UI/Notification/Confirm", 15)
-        self.assertEqual(game.text("UI/Notification/Confirm/Panel/Text"),
-                         "Replace your game with the pasted save? The game you play now is kept as a backup.")
         game.tap("UI/Notification/Confirm/Panel/Yes")
         game.wait_shown(BUILDING + "Kitchen_0/Tap", 15)
         self.assertEqual(game.text("UI/TopBar/Cash/Value"), cash)
