@@ -1,9 +1,12 @@
 """Figures of the browser build (printed, never asserted): the download, the first frame after
-navigation, a frame of the busy 30-floor building beside the desktop build's, and where a save's
-copy to IndexedDB happens. Usage: bench/browser_build/web_figures.py [BUILD_DIR] (default build/)."""
+navigation, a turn of the busy 30-floor building beside the desktop build's, and where a save's
+copy to IndexedDB happens. Each figure of the page is taken in several runs, each in a browser of
+its own, and given as min / median / max.
+Usage: bench/browser_build/web_figures.py [BUILD_DIR] [--runs N]   (default build/, 3 runs)"""
 import json
 import os
 import sqlite3
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -11,7 +14,13 @@ import time
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(root, "tests", "browser_build"))
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build"))
+args = sys.argv[1:]
+runs = 3
+if "--runs" in args:
+    at = args.index("--runs")
+    runs = int(args[at + 1])
+    del args[at:at + 2]
+build = os.path.abspath(args[0] if args else os.path.join(root, "build"))
 web = os.path.join(build, "web")
 sys.argv = [sys.argv[0], os.path.join(build, "servers/sandbox/kt-sandbox"), web]
 import cdp  # noqa: E402
@@ -64,17 +73,83 @@ def busy_save():
     return json.dumps(rec)
 
 
-def desktop_frame_ms():
-    """The desktop build's step of the same building and its whole drawn frame, in ms (bench_stations)."""
+def desktop_ms():
+    """The desktop build's step of the same building (bench_stations, the painter having looked
+    once, nothing drawn) and its window's turn (a step and a repaint of what changed in the kept
+    frame, at one pixel to the picture's; the window's own showing of it not counted), in ms:
+    lists over the benchmark's repetitions."""
     bench = os.path.join(build, "bench/economy/bench_stations")
     if not os.path.exists(bench):
         return None
-    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Rendered)?Frame/30(/0)?$",
-                          "--benchmark_format=json"], capture_output=True, text=True).stdout
+    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn)/30$",
+                          "--benchmark_repetitions=%d" % runs, "--benchmark_format=json"],
+                         capture_output=True, text=True).stdout
     out = out[out.index("{"):]  # after the line of targets it prints first
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}
-    runs = {b["name"]: b["real_time"] * scale[b["time_unit"]] for b in json.loads(out)["benchmarks"]}
-    return runs.get("BM_BusyBuildingFrame/30"), runs.get("BM_BusyBuildingRenderedFrame/30/0")
+    times = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            times.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(
+                b["real_time"] * scale[b["time_unit"]])
+    return times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurn/30")
+
+
+def spread(values, digits=3):
+    """min / median / max"""
+    v = sorted(values)
+    form = "%%.%df" % digits
+    return " / ".join(form % x for x in (v[0], statistics.median(v), v[-1]))
+
+
+def load_busy_building(page, game, text):
+    """The busy building, pasted in as a player moves a save."""
+    game.started()
+    page.eval("(() => { const d = new DataTransfer(); d.setData('text/plain', %s);"
+              " document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: d})); })()" % json.dumps(text))
+    game.wait_shown("UI/TopBar/Settings")
+    game.tap("UI/TopBar/Settings")
+    game.wait_shown("UI/SettingPopup/Popup/Panel/Transfer/PasteSave")
+    game.tap("UI/SettingPopup/Popup/Panel/Transfer/PasteSave")
+    page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], ['UI/Notification/Confirm/Panel/Yes']) === 1"
+                  " || Module.ccall('kt_probe_shown', 'number', ['string'], ['UI/SaveTransfer/Popup']) === 1", 20)
+    if game.shown("UI/SaveTransfer/Popup"):
+        raise RuntimeError("the busy save was refused: " + game.text("UI/SaveTransfer/Popup/Panel/Text"))
+    game.tap("UI/Notification/Confirm/Panel/Yes")
+    game.wait_shown("UI/Building/Viewport/Content/Kitchen_29", 20)
+
+
+def measure_page(sandbox, text, scale_factor, shot=None):
+    """One run in a browser of its own with a phone's screen of scale_factor device pixels to the
+    page's: the first frames after navigation (first visit, two reloads), then 600 frames of the
+    busy building: (first frames, step ms, drawing ms a turn, whole turn ms, the canvas's size,
+    the saves)."""
+    browser = cdp.Browser()
+    try:
+        page = browser.open_page()
+        page.send("Emulation.setDeviceMetricsOverride", {"width": browser.width, "height": browser.height,
+                  "deviceScaleFactor": scale_factor, "mobile": True})
+        game = game_test.Game(page)
+        firsts = []
+        for visit in ("first visit", "reload", "reload"):
+            if visit == "first visit":
+                page.navigate(sandbox.url)
+            else:
+                page.reload()
+            page.wait_for("Module.ktFirstFrameMs > 0", 20)
+            firsts.append(page.eval("Module.ktFirstFrameMs"))
+        load_busy_building(page, game, text)
+        game.run_frames(120)
+        page.eval("Module.ktFrameStats.reset()")
+        game.run_frames(600, 60)
+        stats = page.eval("Module.ktFrameStats.read()")
+        if shot:
+            game.shot(shot)
+        canvas = page.eval("Module.canvas.width + 'x' + Module.canvas.height")
+        saves = (page.eval("Module.ktSaveFlushes"), page.eval("Module.ktLongestSaveMs || 0"))
+        return (firsts, stats["stepMs"] / stats["steps"], stats["drawMs"] / stats["turns"],
+                (stats["stepMs"] + stats["drawMs"]) / stats["turns"], canvas, saves)
+    finally:
+        browser.close()
 
 
 def main():
@@ -86,59 +161,45 @@ def main():
     for name, (plain, packed) in sizes.items():
         print("  %-20s %9d bytes, %9d gzip" % (name, plain, packed))
 
+    text = busy_save()
     sandbox = game_test.Sandbox()
-    browser = cdp.Browser()
+    results = {}
     try:
-        page = browser.open_page()
-        game = game_test.Game(page)
-        firsts = []
-        for visit in ("first visit", "reload", "reload"):
-            if visit == "first visit":
-                page.navigate(sandbox.url)
-            else:
-                page.reload()
-            page.wait_for("Module.ktFirstFrameMs > 0", 20)
-            firsts.append(page.eval("Module.ktFirstFrameMs"))
-        print("first frame after navigation: %s ms (first visit, then reloads; loopback)" %
-              ", ".join("%.0f" % f for f in firsts))
-
-        # The busy building, pasted in as a player moves a save.
-        game.started()
-        text = busy_save()
-        page.eval("(() => { const d = new DataTransfer(); d.setData('text/plain', %s);"
-                  " document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: d})); })()" % json.dumps(text))
-        game.wait_shown("UI/TopBar/Settings")
-        game.tap("UI/TopBar/Settings")
-        game.wait_shown("UI/SettingPopup/Popup/Panel/Transfer/PasteSave")
-        game.tap("UI/SettingPopup/Popup/Panel/Transfer/PasteSave")
-        page.wait_for("Module.ccall('kt_probe_shown', 'number', ['string'], ['UI/Notification/Confirm/Panel/Yes']) === 1"
-                      " || Module.ccall('kt_probe_shown', 'number', ['string'], ['UI/SaveTransfer/Popup']) === 1", 20)
-        if game.shown("UI/SaveTransfer/Popup"):
-            raise RuntimeError("the busy save was refused: " + game.text("UI/SaveTransfer/Popup/Panel/Text"))
-        game.tap("UI/Notification/Confirm/Panel/Yes")
-        game.wait_shown("UI/Building/Viewport/Content/Kitchen_29", 20)
-        game.run_frames(120)
-        page.eval("Module.ktFrameStats.reset()")
-        game.run_frames(600, 60)
-        stats = page.eval("Module.ktFrameStats.read()")
-        step = stats["stepMs"] / stats["steps"]
-        draw = stats["drawMs"] / stats["turns"]
-        game.shot("web_busy_building.png")
-        print("busy 30-floor building in headless Chromium: a game step %.3f ms, drawing what changed %.3f ms a turn"
-              % (step, draw))
-        native = native_step_ms(text)
-        print("  the desktop game's step of the same save (headless, no drawing): %.3f ms; the page's is %.2fx"
-              % (native, step / native))
-        desktop = desktop_frame_ms()
-        if desktop:
-            print("  bench_stations (the building's stations alone): a step %.3f ms, a step with the whole frame"
-                  " drawn %.3f ms" % desktop)
-        print("saves: %d copies to IndexedDB finished; the longest write on the frame %.3f ms (SQLite in the page's"
-              " memory and handing the files to IndexedDB), the copy itself off the frame" %
-              (page.eval("Module.ktSaveFlushes"), page.eval("Module.ktLongestSaveMs || 0")))
+        # A phone's sharp screen (three device pixels to the page's: the picture drawn at twice its
+        # size), and a plain one (the picture one to one, as the desktop's window draws it).
+        for scale_factor in (3, 1):
+            results[scale_factor] = [measure_page(sandbox, text, scale_factor,
+                                                  "web_busy_building_x%d.png" % scale_factor if i == 0 else None)
+                                     for i in range(runs)]
     finally:
-        browser.close()
         sandbox.stop()
+
+    sharp = results[3]
+    print("first frame after navigation, loopback, ms (min / median / max of %d runs): first visit %s;"
+          " reloads %s" % (runs, spread([r[0][0] for r in sharp], 0),
+                           spread([f for r in sharp for f in r[0][1:]], 0)))
+    desktop = desktop_ms()
+    native = native_step_ms(text)
+    print("busy 30-floor building, ms (min / median / max of %d runs of 600 frames):" % runs)
+    for scale_factor, label in ((3, "a phone's sharp screen"), (1, "a plain screen")):
+        r = results[scale_factor]
+        print("  the page on %s (canvas %s): a game step %s; drawing what changed %s a turn; the whole turn %s"
+              % (label, r[0][4], spread([x[1] for x in r]), spread([x[2] for x in r]), spread([x[3] for x in r])))
+    print("  the desktop game's step of the same save (headless, no drawing): %.4f" % native)
+    if desktop and desktop[0] and desktop[1]:
+        step, turn = desktop
+        print("  the desktop's bench_stations: a step %s; a window's turn (a step and what changed repainted, at"
+              " one pixel to the picture's, not shown) %s" % (spread(step, 4), spread(turn)))
+        for scale_factor, label in ((3, "sharp"), (1, "plain")):
+            r = results[scale_factor]
+            print("  the page's whole turn on the %s screen is %.2fx the desktop window's turn; its step %.1fx the"
+                  " desktop's step" % (label, statistics.median([x[3] for x in r]) / statistics.median(turn),
+                                       statistics.median([x[1] for x in r]) / statistics.median(step)))
+    flushes = [x[5][0] for r in results.values() for x in r]
+    longest = max(x[5][1] for r in results.values() for x in r)
+    print("saves: %d to %d copies to IndexedDB finished a run; the longest write on the frame %.3f ms (SQLite in the"
+          " page's memory and handing the files to IndexedDB), the copy itself off the frame" %
+          (min(flushes), max(flushes), longest))
 
 
 main()
