@@ -43,9 +43,11 @@ public:
     ScenarioBook scenarios;
     RequestLog log;
     std::atomic<int> port{0};
+    std::string host = "127.0.0.1"; // the address it listens on (set before it starts)
 
-    // The address callers reach this sandbox at.
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
+    // The address callers reach this sandbox at: the checkout pages' addresses start with it, so
+    // a phone on the network that reaches the sandbox reaches its checkout pages too.
+    std::string BaseUrl() const { return "http://" + host + ":" + std::to_string(port.load()); }
 
     // Waits ms milliseconds, or less when the sandbox is stopping.
     void Delay(int ms) {

@@ -290,6 +290,7 @@ int SandboxServer::Start() {
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string(e.what()) + (port ? " (is it in use?)" : ""));
     }
+    impl->ctx.host = impl->options.host;
     impl->ctx.port = port;
     impl->listener.Start();
     impl->running = true;

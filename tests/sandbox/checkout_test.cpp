@@ -13,7 +13,7 @@ protected:
     // Opens the checkout page at url, presses the named button and follows the redirect. Returns
     // the address of the end page (as a web view would see it).
     std::string Walk(const std::string& url, const std::string& button, const std::string& formBody = "") {
-        const std::string base = "http://127.0.0.1:" + std::to_string(port);
+        const std::string base = "http://" + Options().host + ":" + std::to_string(port);
         EXPECT_EQ(url.rfind(base, 0), 0u) << url;
         auto page = client->Get(url.substr(base.size()).c_str());
         EXPECT_TRUE(page);
@@ -158,6 +158,29 @@ TEST_F(CheckoutTest, PagesOfNoOrderOrTheWrongMethodAreRefused) {
         EXPECT_EQ(res->body.find("<script>"), std::string::npos) << "nothing from the address is echoed raw";
     }
     EXPECT_EQ(Commit(key, "")["status"], 1) << "none of that touched the order";
+}
+
+// A sandbox listening on another address (a phone on the network reaches it there): the checkout
+// pages it names are on that address, where the phone can open them.
+class CheckoutOnAnotherAddress : public CheckoutTest {
+protected:
+    SandboxOptions Options() override {
+        SandboxOptions o = CheckoutTest::Options();
+        o.host = "127.0.0.2";
+        return o;
+    }
+};
+
+TEST_F(CheckoutOnAnotherAddress, BothBackEndsNameCheckoutPagesOnTheSandboxsOwnAddress) {
+    json order = CreateGameOrder();
+    std::string end = Walk(order["url"], "pay");
+    EXPECT_TRUE(EndsCheckout(end, order["monitor"]["sub_string"])) << end;
+    EXPECT_EQ(Commit(order["order_id"], end)["status"], 3);
+
+    json launched = Pay("payments/paypal", PaypalLaunch("walk-elsewhere"))["data"];
+    end = Walk(launched["url"], "pay");
+    EXPECT_TRUE(EndsCheckout(end, launched["monitor"]["sub_string"])) << end;
+    EXPECT_EQ(QueryOrder(launched["order_no"])["data"]["status"], 3);
 }
 
 } // namespace

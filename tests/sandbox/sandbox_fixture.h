@@ -46,9 +46,10 @@ protected:
     void TearDown() override { StopServer(); }
 
     void StartServer(SandboxOptions options) {
+        const std::string host = options.host;
         server = std::make_unique<SandboxServer>(std::move(options));
         port = server->Start();
-        client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        client = std::make_unique<httplib::Client>(host, port);
         client->set_url_encode(false);
         client->set_connection_timeout(5, 0);
         client->set_read_timeout(10, 0);
