@@ -42,6 +42,10 @@ struct Purchase {
     int failedCalls = 0;    // settlement calls that did not get through since the last answer
     std::string reason;     // the back end's reason for a failure or cancellation
     bool recovered = false; // left by an earlier run and settled in this one
+    // Its checkout was opened where the game cannot follow it (a tab of the browser, the system
+    // browser), which may outlive the run: a later start keeps looking at it for a while rather
+    // than taking "no payment begun" for the player's answer.
+    bool outside = false;
 
     // The order's name in the ledger: the number that settles it at its back end.
     std::string Key() const;

@@ -25,6 +25,8 @@ Json OrderToJson(const Purchase& o) {
     j["amount"] = o.amount;
     j["position"] = o.position;
     j["tries"] = o.tries;
+    if (o.outside)
+        j["outside"] = true;
     return j;
 }
 
@@ -43,6 +45,7 @@ std::optional<Purchase> OrderFromJson(const Json& j) try {
     o.order_id = j.value("order_id", "");
     o.order_no = j.value("order_no", "");
     o.tries = j.value("tries", 0);
+    o.outside = j.value("outside", false);
     if (j.contains("commodity")) {
         // An entry of an older game: the pack as the screens knew it.
         NetWork::Commodity pack;

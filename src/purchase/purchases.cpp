@@ -67,11 +67,22 @@ void Purchases::Start() {
     for (const Purchase& left : ledger.Open()) {
         Entry entry;
         entry.purchase = left;
-        entry.purchase.state = PurchaseState::Settling;
         entry.purchase.recovered = true;
-        entry.wanted = true;
+        if (left.outside) {
+            // Its checkout may still be open (a tab outlives the game's page): looked at, now and
+            // on the timer, without counting "not begun" against it.
+            entry.purchase.state = PurchaseState::AwaitingReturn;
+            entry.lookDue = Now();
+            entry.looksUntil = Now() + kOutsideCheckoutLife;
+            Log("order " + left.Key() +
+                " was left by an earlier run with its checkout open outside the game; "
+                "looking at it");
+        } else {
+            entry.purchase.state = PurchaseState::Settling;
+            entry.wanted = true;
+            Log("order " + left.Key() + " was left unsettled by an earlier run; asking for it now");
+        }
         entries.push_back(entry);
-        Log("order " + left.Key() + " was left unsettled by an earlier run; asking for it now");
     }
 }
 
@@ -157,8 +168,11 @@ void Purchases::AwaitReturn(const std::string& key) {
         (e->purchase.state != PurchaseState::Created && e->purchase.state != PurchaseState::AwaitingPage))
         return;
     e->purchase.state = PurchaseState::AwaitingReturn;
+    e->purchase.outside = true;
     e->looks = 0;
     e->lookDue = Now() + kFirstLookPause;
+    ledger.Put(e->purchase); // a later start must know its checkout may outlive this run
+    Persist();
     Changed(*e);
 }
 
@@ -212,11 +226,30 @@ void Purchases::Update(float) {
         }
         if (e.out || outOn[Side(e.purchase.backend)])
             continue;
+        if (e.purchase.state == PurchaseState::AwaitingReturn && e.looksUntil > 0 && now >= e.looksUntil) {
+            Log("order " + e.purchase.Key() +
+                ": its checkout outside the game cannot be open any more; "
+                "settling it");
+            e.looksUntil = 0;
+            e.purchase.state = PurchaseState::Settling;
+            e.wanted = true;
+            e.due = now;
+        }
         if (e.wanted && e.due <= now)
             Send(e);
         else if (e.purchase.state == PurchaseState::AwaitingReturn && (e.lookWanted || e.lookDue <= now))
             SendLook(e);
     }
+}
+
+void Purchases::OnApplicationPause(bool paused) {
+    // The player is back: an order an earlier run left open outside the game has no screen to say
+    // so, and may have been paid meanwhile.
+    if (paused)
+        return;
+    for (Entry& e : entries)
+        if (e.purchase.state == PurchaseState::AwaitingReturn && e.looksUntil > 0)
+            Look(e.purchase.Key());
 }
 
 void Purchases::Send(Entry& entry) {

@@ -53,6 +53,10 @@ public:
     // finds it still open waiting twice as long as the one before, up to kLongestLookPause.
     static constexpr double kFirstLookPause = 5.0;
     static constexpr double kLongestLookPause = 60.0;
+    // An order an earlier run left with its checkout open outside the game may still be paid
+    // there: a start looks at it on that pace (and when the player comes back) for this long,
+    // then settles it as any other order left unsettled.
+    static constexpr double kOutsideCheckoutLife = 30 * 60.0;
 
     // Raised on every change of a purchase's state (and when a retry is scheduled, or a look
     // found the order still open).
@@ -94,6 +98,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
 private:
@@ -107,6 +112,7 @@ private:
         std::string lookWait;     // the waiting overlay of that look
         double lookDue = 0;       // the timer's next look at an order awaiting the player
         int looks = 0;            // looks since its page went out or the player was last back
+        double looksUntil = 0;    // left by an earlier run: looked at until then, then settled
         double due = 0;           // not before this (real seconds since start)
         std::uint64_t ticket = 0; // the save that carries the credit
         double saveAgainAt = 0;   // when to hand the credit over again if that save failed

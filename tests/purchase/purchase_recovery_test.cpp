@@ -141,6 +141,50 @@ TEST_P(RecoveryOnBothBackEnds, APageOutsideTheGamePaidAsTheGameIsReloadedWithALo
     EXPECT_EQ(StoredDiamonds(), before + 120) << "and only once";
 }
 
+// The game's page is reloaded (or the game quit) while the checkout's tab, which outlives it, is
+// still open and unpaid. The back end says no payment was begun, as it does until the player pays;
+// minutes later the player pays there: the order must still be there to credit.
+TEST_P(RecoveryOnBothBackEnds, AnOutsideCheckoutLeftOpenByAReloadIsCreditedWhenPaidMinutesLater) {
+    views.followPages = false;
+    const int before = StoredDiamonds();
+    ASSERT_TRUE(OpenCheckout(GetParam()));
+    key = checkout->webViewParams.purchase;
+    ASSERT_EQ(Bought()->state, PurchaseState::AwaitingReturn);
+    // Until the player pays, the back end says that no payment was begun.
+    ASSERT_TRUE(sandbox->Context().orders.ForceState(OrderKey(), OrderState::Creat,
+                                                     static_cast<std::int64_t>(kClientStart)));
+    NextStart();
+    Seconds(180); // the player takes three minutes over paying
+    ASSERT_NE(purchases->Find(key), nullptr);
+    EXPECT_EQ(purchases->Find(key)->state, PurchaseState::AwaitingReturn);
+    EXPECT_EQ(Stored().Open().size(), 1u);
+    EXPECT_TRUE(credited.empty());
+    PayOnThePage();
+    Seconds(Purchases::kLongestLookPause + 1);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(credited.size(), 1u);
+    EXPECT_EQ(StoredDiamonds(), before + 120);
+    ASSERT_NO_FATAL_FAILURE(StartAndTry(Purchases::kLongestLookPause));
+    EXPECT_EQ(credited.size(), 1u) << "and only once";
+}
+
+// Such an order is not looked at for ever: once a checkout could no longer be open, it is settled
+// as any order an earlier run left, and one never paid ends.
+TEST_P(RecoveryOnBothBackEnds, AnOutsideCheckoutNeverPaidEndsOnceItCouldNoLongerBeOpen) {
+    views.followPages = false;
+    ASSERT_TRUE(OpenCheckout(GetParam()));
+    key = checkout->webViewParams.purchase;
+    NextStart();
+    Seconds(Purchases::kOutsideCheckoutLife - 60);
+    ASSERT_NE(purchases->Find(key), nullptr);
+    EXPECT_EQ(purchases->Find(key)->state, PurchaseState::AwaitingReturn);
+    Seconds(120);
+    EXPECT_EQ(purchases->Find(key)->state, PurchaseState::Settling);
+    // The sandbox calls an order it never saw paid "under way": that is given up in the end.
+    ASSERT_TRUE(RunUntil([this] { return purchases->Find(key)->state == PurchaseState::GivenUp; }, 3600));
+    EXPECT_TRUE(credited.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, RecoveryOnBothBackEnds, ::testing::Bool(),
                          [](const auto& row) { return std::string(row.param ? "PayCenter" : "GameServer"); });
 
