@@ -58,6 +58,12 @@ protected:
         Seconds(1.2);
         ASSERT_TRUE(RunUntil([this] { return Bought() && Bought()->state == PurchaseState::Crediting; }));
     }
+    // A look or a settlement found the order paid (its credit may still be on its way to the disk,
+    // which takes real time: Settled waits for that).
+    bool PaidFound() const {
+        const Purchase* p = purchases->Find(key);
+        return p && (p->state == PurchaseState::Crediting || p->state == PurchaseState::Credited);
+    }
     platform::GameObject* notices = nullptr;
     std::string key;
 };
@@ -132,6 +138,8 @@ TEST_P(RecoveryOnBothBackEnds, APageOutsideTheGamePaidAsTheGameIsReloadedWithALo
     PayOnThePage();
     Page()->PlayBack(); // the player is back and reloads the game before the look is answered
     NextStart();
+    // The next start looks at it (its checkout may still be open), which finds it paid.
+    ASSERT_TRUE(RunUntil([this] { return PaidFound(); }));
     ASSERT_TRUE(Settled());
     ASSERT_EQ(credited.size(), 1u);
     EXPECT_EQ(StoredDiamonds(), before + 120);
@@ -160,7 +168,7 @@ TEST_P(RecoveryOnBothBackEnds, AnOutsideCheckoutLeftOpenByAReloadIsCreditedWhenP
     EXPECT_EQ(Stored().Open().size(), 1u);
     EXPECT_TRUE(credited.empty());
     PayOnThePage();
-    Seconds(Purchases::kLongestLookPause + 1);
+    ASSERT_TRUE(RunUntil([this] { return PaidFound(); }, Purchases::kLongestLookPause + 5));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(credited.size(), 1u);
     EXPECT_EQ(StoredDiamonds(), before + 120);
