@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -74,7 +75,16 @@ private:
                 reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(frame->pixels) +
                                                        static_cast<std::ptrdiff_t>(y) * frame->pitch);
             std::uint32_t* to = picture.data() + static_cast<std::ptrdiff_t>(y) * width;
-            for (int x = x0; x < x1; ++x) {
+            int x = x0;
+            // Two pixels a step in one 64-bit word: half the work of one at a time.
+            for (; x + 1 < x1; x += 2) {
+                std::uint64_t p;
+                std::memcpy(&p, from + x, sizeof p);
+                p = 0xff000000ff000000u | (p & 0x0000ff000000ff00u) | ((p & 0x000000ff000000ffu) << 16) |
+                    ((p >> 16) & 0x000000ff000000ffu);
+                std::memcpy(to + x, &p, sizeof p);
+            }
+            if (x < x1) {
                 const std::uint32_t p = from[x];
                 to[x] =
                     0xff000000u | (p & 0x0000ff00u) | ((p & 0x000000ffu) << 16) | ((p >> 16) & 0x000000ffu);
