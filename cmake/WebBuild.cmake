@@ -34,3 +34,11 @@ add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 # libc++ 18 has no floating-point from_chars yet; the game parses numbers with it.
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/src/platform/web/charconv_compat.h)
+
+# A page whose wasm keeps its functions' names, so that a profile in the DevTools reads as C++
+# (KT_WEB_PROFILING=1 scripts/web-build.sh; bench/browser_build/web_figures.py --profile). The
+# names make the wasm a fifth larger (0.2 MB more compressed): never the page served to players.
+option(KT_WEB_PROFILING "Keep the functions' names in the browser build's wasm" OFF)
+if(KT_WEB_PROFILING)
+    add_link_options(--profiling-funcs)
+endif()

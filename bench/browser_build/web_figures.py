@@ -2,7 +2,15 @@
 navigation, a turn of the busy 30-floor building beside the desktop build's, and where a save's
 copy to IndexedDB happens. Each figure of the page is taken in several runs, each in a browser of
 its own, and given as min / median / max.
-Usage: bench/browser_build/web_figures.py [BUILD_DIR] [--runs N]   (default build/, 3 runs)"""
+Usage: bench/browser_build/web_figures.py [BUILD_DIR] [--runs N] [--web DIR] [--profile FILE]
+  BUILD_DIR  the desktop build (kt-sandbox, the game, bench_stations), default build/
+  --runs N   runs of each figure of the page, default 3
+  --web DIR  the page's files, default BUILD_DIR/web
+  --profile FILE  one more run on the sharp screen under the DevTools' sampling profiler: the
+             profile of its 600 frames into FILE (it opens in the DevTools' Performance panel), the
+             functions that took most of the page's own time printed. With the names of the game's
+             functions when the page was built by KT_WEB_PROFILING=1 scripts/web-build.sh (then
+             --web BUILD_DIR/web-profiling). The profiled run counts in no other figure."""
 import json
 import os
 import sqlite3
@@ -15,13 +23,22 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(root, "tests", "browser_build"))
 args = sys.argv[1:]
-runs = 3
-if "--runs" in args:
-    at = args.index("--runs")
-    runs = int(args[at + 1])
+
+
+def option(name, default):
+    if name not in args:
+        return default
+    at = args.index(name)
+    value = args[at + 1]
     del args[at:at + 2]
+    return value
+
+
+runs = int(option("--runs", 3))
+web_option = option("--web", None)
+profile_file = option("--profile", None)
 build = os.path.abspath(args[0] if args else os.path.join(root, "build"))
-web = os.path.join(build, "web")
+web = os.path.abspath(web_option) if web_option else os.path.join(build, "web")
 sys.argv = [sys.argv[0], os.path.join(build, "servers/sandbox/kt-sandbox"), web]
 import cdp  # noqa: E402
 import web_game_test as game_test  # noqa: E402
@@ -118,7 +135,22 @@ def load_busy_building(page, game, text):
     game.wait_shown("UI/Building/Viewport/Content/Kitchen_29", 20)
 
 
-def measure_page(sandbox, text, scale_factor, shot=None):
+def print_profile(profile, top=15):
+    """The functions that took most of the page's own time (what was not idle) in a profile."""
+    nodes = {n["id"]: n for n in profile["nodes"]}
+    deltas = profile["timeDeltas"][1:] + [0]
+    spent = {}
+    for sample, delta in zip(profile["samples"], deltas):
+        name = nodes[sample]["callFrame"]["functionName"] or "(anonymous)"
+        spent[name] = spent.get(name, 0) + delta
+    busy = sum(t for name, t in spent.items() if name not in ("(idle)", "(program)"))
+    print("  profile: the page's own time by function, as a share of it (self time):")
+    for name, t in sorted(spent.items(), key=lambda kv: -kv[1])[:top + 2]:
+        if name not in ("(idle)", "(program)"):
+            print("    %5.1f%%  %s" % (100.0 * t / busy, name[:110]))
+
+
+def measure_page(sandbox, text, scale_factor, shot=None, profile=None):
     """One run in a browser of its own with a phone's screen of scale_factor device pixels to the
     page's: the first frames after navigation (first visit, two reloads), then 600 frames of the
     busy building: (first frames, step ms, drawing ms a turn, whole turn ms, the canvas's size,
@@ -139,9 +171,18 @@ def measure_page(sandbox, text, scale_factor, shot=None):
             firsts.append(page.eval("Module.ktFirstFrameMs"))
         load_busy_building(page, game, text)
         game.run_frames(120)
+        if profile:
+            page.send("Profiler.enable")
+            page.send("Profiler.setSamplingInterval", {"interval": 100})
+            page.send("Profiler.start")
         page.eval("Module.ktFrameStats.reset()")
         game.run_frames(600, 60)
         stats = page.eval("Module.ktFrameStats.read()")
+        if profile:
+            recorded = page.send("Profiler.stop")["profile"]
+            with open(profile, "w") as f:
+                json.dump(recorded, f)
+            print_profile(recorded)
         if shot:
             game.shot(shot)
         canvas = page.eval("Module.canvas.width + 'x' + Module.canvas.height")
@@ -171,6 +212,9 @@ def main():
             results[scale_factor] = [measure_page(sandbox, text, scale_factor,
                                                   "web_busy_building_x%d.png" % scale_factor if i == 0 else None)
                                      for i in range(runs)]
+        if profile_file:
+            print("profiled run on a phone's sharp screen (600 frames, into %s):" % profile_file)
+            measure_page(sandbox, text, 3, profile=profile_file)
     finally:
         sandbox.stop()
 
