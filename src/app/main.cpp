@@ -411,13 +411,15 @@ int main(int argc, char** argv) {
             quitNoticeSent = true; // the window sends it when it closes
         } else {
             // While the script waits on the checkout's browser, which lives in real time, the
-            // frames keep to real time too.
+            // frames keep to real time too; and while it waits for something to show with an
+            // answer of the network out (which comes in real time), so that the virtual clock
+            // does not run past the answer it is waiting for.
             using std::chrono::steady_clock;
             steady_clock::time_point nextFrame = steady_clock::now();
             while (afterFrame()) {
                 engine.RunFrame(1.0 / 60.0);
                 const steady_clock::time_point now = steady_clock::now();
-                if (!player.WaitsInRealTime()) {
+                if (!player.WaitsInRealTime() && !(player.WaitsForScene() && http->InFlight() > 0)) {
                     nextFrame = now;
                     continue;
                 }

@@ -24,6 +24,8 @@ public:
     // A command waits on the browser, which runs in real time: frames must be paced at 60 a
     // second (the headless loop sleeps between them meanwhile).
     bool WaitsInRealTime() const { return checkout != nullptr; }
+    // A `wait-for` is waiting for its object to show.
+    bool WaitsForScene() const { return waitingFor != nullptr; }
     bool QuitRequested() const { return quit; }
     bool Failed() const { return !error.empty(); }
     const std::string& Error() const { return error; }

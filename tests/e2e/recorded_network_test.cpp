@@ -2,8 +2,10 @@
 // the replay comes out the same with no server at all, and without those answers it does not.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,11 +26,14 @@ TEST(RecordedNetwork, TheTimeServersAnswersReplayWithoutTheServer) {
     fs::remove_all(dir);
     fs::create_directories(dir / "content");
     const char* start = "2027-01-04 09:00:00 +0000";
-    // The time server says it is the next day already: the gift taken today comes back.
+    // The time server's first answer is the start's own day, whenever it arrives (before the tap
+    // or after it); by the time the player is back from the background it says the next day has
+    // come: the gift taken today comes back.
     auto server = std::make_unique<LoopbackServer>();
-    const long tomorrow = static_cast<long>(*platform::ParseDateTime(start)) + 86400;
-    server->Http().Get("/index.php", [tomorrow](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::to_string(tomorrow), "text/plain");
+    const long today = static_cast<long>(*platform::ParseDateTime(start));
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    server->Http().Get("/index.php", [today, asked](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::to_string(asked->fetch_add(1) == 0 ? today : today + 86400), "text/plain");
     });
     server->Start();
     for (const auto& entry : fs::directory_iterator(KT_CONTENT_DIR))
