@@ -7,14 +7,8 @@ set -euo pipefail
 game=$1 content=$2 screen=$3
 sw=${screen%x*} sh=${screen#*x}
 
-missing=()
-for need in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils xwd:x11-apps convert:imagemagick; do
-    command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "window_fit: missing ${missing[*]}; run as root: apt-get install -y ${missing[*]}" >&2
-    exit 1
-fi
+source "$(dirname "$0")/x_desktop.sh"
+require window_fit Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils xwininfo:x11-utils xwd:x11-apps convert:imagemagick
 
 work=$(mktemp -d)
 pids=()
@@ -25,8 +19,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "window_fit ($screen): $*" >&2; [ -f "$work/game.out" ] && tail -20 "$work/game.out" >&2; exit 1; }
-
-source "$(dirname "$0")/x_desktop.sh"
 
 start_desktop "${sw}x${sh}"
 

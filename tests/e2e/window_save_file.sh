@@ -9,14 +9,8 @@
 set -euo pipefail
 game=$1 content=$2
 
-missing=()
-for need in Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils python3:python3; do
-    command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "window_save_file: missing ${missing[*]}; run as root: apt-get install -y ${missing[*]}" >&2
-    exit 1
-fi
+source "$(dirname "$0")/x_desktop.sh"
+require window_save_file Xvfb:xvfb openbox:openbox xdotool:xdotool xprop:x11-utils python3:python3
 
 work=$(mktemp -d)
 pids=()
@@ -32,8 +26,6 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "window_save_file: $*" >&2; exit 1; }
-
-source "$(dirname "$0")/x_desktop.sh"
 
 start_desktop 1280x1024
 

@@ -1,6 +1,20 @@
-# Sourced by the window tests: a bounded wait, and a desktop of their own (Xvfb numbering its
-# display itself, Openbox managing the windows). The sourcing script has set $work (a folder it
-# removes), the array pids (killed at its exit) and fail MESSAGE.
+# Sourced by the window tests: the tools they need, a bounded wait, and a desktop of their own (Xvfb numbering its
+# display itself, Openbox managing the windows). Before start_desktop, the sourcing script sets
+# $work (a folder it removes), the array pids (killed at its exit) and fail MESSAGE.
+
+# require SCRIPT TOOL:PACKAGE...: stops with the Debian packages to install when a tool is missing.
+require() {
+    local script=$1 need
+    local missing=()
+    shift
+    for need in "$@"; do
+        command -v "${need%%:*}" >/dev/null || missing+=("${need#*:}")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "$script: missing ${missing[*]}; run as root: apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+}
 
 # Waits (bounded) until the command succeeds; each try is cheap, so it polls.
 await() {
