@@ -91,14 +91,15 @@ def busy_save():
 
 
 def desktop_ms():
-    """The desktop build's step of the same building (bench_stations, the painter having looked
-    once, nothing drawn) and its window's turn (a step and a repaint of what changed in the kept
-    frame, at one pixel to the picture's; the window's own showing of it not counted), in ms:
-    lists over the benchmark's repetitions."""
+    """The desktop build's step of the same building (bench_stations): alone, one after another
+    (the painter having looked once, nothing drawn), and inside its window's turns (after a
+    repaint, as the page's step is measured); and the window's turn (a step and a repaint of what
+    changed in the kept frame, at one pixel to the picture's; the window's own showing of it not
+    counted). In ms, lists over the benchmark's repetitions."""
     bench = os.path.join(build, "bench/economy/bench_stations")
     if not os.path.exists(bench):
         return None
-    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn)/30$",
+    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn|WindowTurnStep)/30(/manual_time)?$",
                           "--benchmark_repetitions=%d" % runs, "--benchmark_format=json"],
                          capture_output=True, text=True).stdout
     out = out[out.index("{"):]  # after the line of targets it prints first
@@ -108,7 +109,8 @@ def desktop_ms():
         if b.get("run_type", "iteration") == "iteration":
             times.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(
                 b["real_time"] * scale[b["time_unit"]])
-    return times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurn/30")
+    return (times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurnStep/30/manual_time"),
+            times.get("BM_BusyBuildingWindowTurn/30"))
 
 
 def spread(values, digits=3):
@@ -230,14 +232,15 @@ def main():
         print("  the page on %s (canvas %s): a game step %s; drawing what changed %s a turn; the whole turn %s"
               % (label, r[0][4], spread([x[1] for x in r]), spread([x[2] for x in r]), spread([x[3] for x in r])))
     print("  the desktop game's step of the same save (headless, no drawing): %.4f" % native)
-    if desktop and desktop[0] and desktop[1]:
-        step, turn = desktop
-        print("  the desktop's bench_stations: a step %s; a window's turn (a step and what changed repainted, at"
-              " one pixel to the picture's, not shown) %s" % (spread(step, 4), spread(turn)))
+    if desktop and all(desktop):
+        alone, step, turn = desktop
+        print("  the desktop's bench_stations: a step %s one after another, %s inside the window's turns; a"
+              " window's turn (a step and what changed repainted, at one pixel to the picture's, not shown) %s"
+              % (spread(alone, 4), spread(step, 4), spread(turn)))
         for scale_factor, label in ((3, "sharp"), (1, "plain")):
             r = results[scale_factor]
             print("  the page's whole turn on the %s screen is %.2fx the desktop window's turn; its step %.1fx the"
-                  " desktop's step" % (label, statistics.median([x[3] for x in r]) / statistics.median(turn),
+                  " desktop's inside the window's turns" % (label, statistics.median([x[3] for x in r]) / statistics.median(turn),
                                        statistics.median([x[1] for x in r]) / statistics.median(step)))
     flushes = [x[5][0] for r in results.values() for x in r]
     longest = max(x[5][1] for r in results.values() for x in r)

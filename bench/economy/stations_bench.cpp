@@ -182,6 +182,27 @@ void BM_BusyBuildingWindowTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBuildingWindowTurn)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// Arg: floors. The step alone of those window turns, timed by hand: what a step costs where the
+// window runs it, after a repaint has been through the caches (the browser build's figures set
+// their page's step beside this one).
+void BM_BusyBuildingWindowTurnStep(benchmark::State& state) {
+    BusyBuilding b(static_cast<int>(state.range(0)));
+    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
+    if (!renderer)
+        return;
+    auto& window = static_cast<SdlRenderer&>(*renderer);
+    window.RenderChanged(b.engine, true);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        b.engine.RunFrame(1.0 / 60);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        window.RenderChanged(b.engine, false);
+    }
+    Counters(state, b);
+}
+BENCHMARK(BM_BusyBuildingWindowTurnStep)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The window's look over the scene that decides whether a turn draws (Arg: floors).
 void BM_BusyBuildingLook(benchmark::State& state) {
     BusyBuilding b(static_cast<int>(state.range(0)));
