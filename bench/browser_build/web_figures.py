@@ -99,7 +99,7 @@ def desktop_ms():
     bench = os.path.join(build, "bench/economy/bench_stations")
     if not os.path.exists(bench):
         return None
-    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn|WindowTurnStep)/30(/manual_time)?$",
+    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn)/30$",
                           "--benchmark_repetitions=%d" % runs, "--benchmark_format=json"],
                          capture_output=True, text=True).stdout
     out = out[out.index("{"):]  # after the line of targets it prints first
@@ -107,9 +107,11 @@ def desktop_ms():
     times = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type", "iteration") == "iteration":
-            times.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(
-                b["real_time"] * scale[b["time_unit"]])
-    return (times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurnStep/30/manual_time"),
+            name = b.get("run_name", b["name"])
+            times.setdefault(name, []).append(b["real_time"] * scale[b["time_unit"]])
+            if "step_us" in b:
+                times.setdefault(name + " step", []).append(b["step_us"] * 1e-3)
+    return (times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurn/30 step"),
             times.get("BM_BusyBuildingWindowTurn/30"))
 
 

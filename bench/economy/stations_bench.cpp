@@ -161,7 +161,8 @@ BENCHMARK(BM_BusyBuildingRenderedFrame)
     ->Unit(benchmark::kMillisecond);
 
 // Arg: floors. A turn of the window at 60 frames a second: a step, and a repaint of what changed
-// in the kept frame (the counter: pixels repainted a frame, of 518,400).
+// in the kept frame (the counters: pixels repainted a frame, of 518,400; the step's own µs, after
+// a repaint has been through the caches, which the browser build's figures set their page's beside).
 void BM_BusyBuildingWindowTurn(benchmark::State& state) {
     BusyBuilding b(static_cast<int>(state.range(0)));
     std::unique_ptr<Renderer> renderer = MakeRenderer(state);
@@ -171,37 +172,21 @@ void BM_BusyBuildingWindowTurn(benchmark::State& state) {
     window.RenderChanged(b.engine, true);
     const std::uint64_t before = window.PixelsDrawn();
     std::uint64_t turns = 0;
+    std::chrono::steady_clock::duration stepping{};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         b.engine.RunFrame(1.0 / 60);
+        stepping += std::chrono::steady_clock::now() - start;
         window.RenderChanged(b.engine, false);
         ++turns;
     }
     Counters(state, b);
     state.counters["pixels"] =
         static_cast<double>(window.PixelsDrawn() - before) / static_cast<double>(turns);
+    state.counters["step_us"] =
+        std::chrono::duration<double, std::micro>(stepping).count() / static_cast<double>(turns);
 }
 BENCHMARK(BM_BusyBuildingWindowTurn)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
-
-// Arg: floors. The step alone of those window turns, timed by hand: what a step costs where the
-// window runs it, after a repaint has been through the caches (the browser build's figures set
-// their page's step beside this one).
-void BM_BusyBuildingWindowTurnStep(benchmark::State& state) {
-    BusyBuilding b(static_cast<int>(state.range(0)));
-    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
-    if (!renderer)
-        return;
-    auto& window = static_cast<SdlRenderer&>(*renderer);
-    window.RenderChanged(b.engine, true);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        b.engine.RunFrame(1.0 / 60);
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        window.RenderChanged(b.engine, false);
-    }
-    Counters(state, b);
-}
-BENCHMARK(BM_BusyBuildingWindowTurnStep)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The window's look over the scene that decides whether a turn draws (Arg: floors).
 void BM_BusyBuildingLook(benchmark::State& state) {
