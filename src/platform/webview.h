@@ -29,12 +29,22 @@ struct WebViewResult {
 
 using WebViewResultCallback = std::function<void(const WebViewResult&)>;
 
+// A rectangle of a picture's pixels (w or h 0: none).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // A picture of the page as the browser drew it, decoded and ready to show. Pictures are never
 // changed once made; a newer one has a higher serial.
 struct PagePicture {
     PixelBuffer pixels; // may be larger than the view's frame on a dense screen
     float scale = 1;    // picture pixels per page pixel
     std::uint64_t serial = 0;
+    // The picture this one was told apart from (0: none), and the part where they differ: whoever
+    // holds that one needs only this part of the new one (a page that animates a spinner changes
+    // a few pixels a frame, not the whole picture).
+    std::uint64_t since = 0;
+    PixelRect changed;
 };
 
 enum class PageMouse { Moved, Pressed, Released };

@@ -3,6 +3,8 @@
 // touches and keys reach it, it sees an ordinary browser, and a page that floods the game is
 // closed. One headless browser for most cases, against a loopback site.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "browser_fixture.h"
 #include "platform/chromium/page_frames.h"
@@ -333,6 +335,48 @@ TEST(FrameDecoding, ANonJpegIsRefusedWithoutCrashing) {
     EXPECT_NE(why.find("JPEG"), std::string::npos) << why;
     EXPECT_FALSE(platform::DecodeJpeg(std::string("\xFF\xD8\xFF\xE0", 4), out, why)); // cut short
 }
+
+// A 40x30 picture of one colour with the given pixels set to another.
+platform::PixelBuffer Picture(int width, int height, const std::vector<std::pair<int, int>>& marked) {
+    platform::PixelBuffer p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 200);
+    for (const auto& [x, y] : marked)
+        p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               4] = 7;
+    return p;
+}
+
+struct ChangeCase {
+    const char* name;
+    std::vector<std::pair<int, int>> before, after;
+    int width, height; // of the picture after
+    platform::PixelRect box;
+};
+
+class ChangedBoxTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedBoxTest, HoldsEveryPixelThatDiffersAndNoMore) {
+    const ChangeCase& c = GetParam();
+    const platform::PixelRect box =
+        platform::ChangedBox(Picture(40, 30, c.before), Picture(c.width, c.height, c.after));
+    EXPECT_EQ(box.x, c.box.x);
+    EXPECT_EQ(box.y, c.box.y);
+    EXPECT_EQ(box.w, c.box.w);
+    EXPECT_EQ(box.h, c.box.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ChangedBoxTest,
+    ::testing::Values(ChangeCase{"Same", {{3, 4}}, {{3, 4}}, 40, 30, {0, 0, 0, 0}},
+                      ChangeCase{"OnePixel", {}, {{5, 6}}, 40, 30, {5, 6, 1, 1}},
+                      ChangeCase{"Corners", {}, {{0, 0}, {39, 29}}, 40, 30, {0, 0, 40, 30}},
+                      ChangeCase{
+                          "MovedSpinner", {{10, 12}, {11, 12}}, {{11, 12}, {12, 13}}, 40, 30, {10, 12, 3, 2}},
+                      ChangeCase{"LastRowOnly", {}, {{20, 29}}, 40, 30, {20, 29, 1, 1}},
+                      ChangeCase{"OtherSize", {}, {}, 40, 20, {0, 0, 40, 20}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& row) { return std::string(row.param.name); });
 
 TEST(FrameDecoding, FramesAreToldFromTheirFirstBytes) {
     EXPECT_TRUE(platform::IsScreencastFrame(R"({"method":"Page.screencastFrame","params":{"data":"..."}})"));

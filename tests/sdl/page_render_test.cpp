@@ -23,6 +23,21 @@ public:
     explicit PictureView(Rect f) : frame(f) {}
     std::shared_ptr<const PagePicture> Picture() const override { return picture; }
     Rect Frame() const override { return frame; }
+    // The last picture again with a blue square at (x, y), told apart from it (since, changed).
+    // A box that does not hold all of the change is a lie the texture would show.
+    void Mark(int x, int y, int side, PixelRect told, std::uint64_t since) {
+        auto p = std::make_shared<PagePicture>(*picture);
+        for (int yy = y; yy < y + side; ++yy)
+            for (int xx = x; xx < x + side; ++xx) {
+                std::uint8_t* o = &p->pixels.rgba[static_cast<std::size_t>((yy * p->pixels.width + xx) * 4)];
+                o[0] = 0, o[1] = 0, o[2] = 255;
+            }
+        p->since = since;
+        p->changed = told;
+        p->serial = ++serial;
+        picture = p;
+    }
+    std::uint64_t Serial() const { return serial; }
     // width x height pixels at scale, the top half red and the bottom half green.
     void Draw(int width, int height, float scale) {
         auto p = std::make_shared<PagePicture>();
@@ -116,6 +131,28 @@ TEST_F(PageRenderTest, OnlyANewerPictureDrawsTheWindowAgain) {
     page->view = nullptr; // the view went: its place shows again
     EXPECT_TRUE(renderer->RenderChanged(engine, false));
     EXPECT_EQ(At(100, 100), kWhite);
+}
+
+// A picture told apart from the one on screen is shown by uploading only the part that changed;
+// one told apart from a picture the screen never got (the game missed it) goes up whole.
+TEST_F(PageRenderTest, OnlyTheChangedPartOfAPictureToldApartGoesUpAndTheRestStays) {
+    view.Draw(100, 120, 1);
+    renderer->Render(engine);
+    ASSERT_EQ(At(60, 50), kRed);
+    view.Mark(10, 10, 5, {10, 10, 5, 5}, view.Serial());
+    renderer->Render(engine);
+    EXPECT_EQ(At(62, 52), kBlue) << "the square the box holds";
+    EXPECT_EQ(At(70, 60), kRed);
+    // Told apart from the one shown, but with a box missing the new square: only the box goes up,
+    // so the square does not show (which is how the test knows the rest was not uploaded).
+    view.Mark(40, 40, 5, {0, 0, 1, 1}, view.Serial());
+    renderer->Render(engine);
+    EXPECT_EQ(At(92, 82), kRed);
+    // Told apart from a picture that never reached the screen: all of it goes up.
+    view.Mark(70, 70, 5, {0, 0, 1, 1}, view.Serial() + 5);
+    renderer->Render(engine);
+    EXPECT_EQ(At(92, 82), kBlue);
+    EXPECT_EQ(At(122, 112), kBlue);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/chromium/page_frames.h"
 
+#include <cstring>
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -114,6 +116,37 @@ bool DecodeJpeg(const std::string& bytes, PixelBuffer& out, std::string& why) {
     return true;
 }
 
+PixelRect ChangedBox(const PixelBuffer& before, const PixelBuffer& after) {
+    if (before.width != after.width || before.height != after.height ||
+        before.rgba.size() != after.rgba.size())
+        return {0, 0, after.width, after.height};
+    const std::size_t row = static_cast<std::size_t>(after.width) * 4;
+    auto rowAt = [row](const PixelBuffer& p, int y) {
+        return p.rgba.data() + static_cast<std::size_t>(y) * row;
+    };
+    int top = 0, bottom = after.height - 1;
+    while (top <= bottom && std::memcmp(rowAt(before, top), rowAt(after, top), row) == 0)
+        ++top;
+    if (top > bottom)
+        return {};
+    while (std::memcmp(rowAt(before, bottom), rowAt(after, bottom), row) == 0)
+        --bottom;
+    int left = after.width, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* a = reinterpret_cast<const std::uint32_t*>(rowAt(before, y));
+        const auto* b = reinterpret_cast<const std::uint32_t*>(rowAt(after, y));
+        int x = 0;
+        while (x < left && a[x] == b[x])
+            ++x;
+        left = std::min(left, x);
+        int r = after.width - 1;
+        while (r > right && a[r] == b[r])
+            --r;
+        right = std::max(right, r);
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 bool IsScreencastFrame(std::string_view message) {
     return message.starts_with("{\"method\":\"Page.screencastFrame\"");
 }
@@ -190,6 +223,11 @@ void FrameDecoder::Run() {
             why = "a frame whose picture is not base64";
         else
             ok = DecodeJpeg(jpeg, picture->pixels, why);
+        if (ok && last) {
+            // Told apart here, off the game thread: the game uploads only what changed.
+            picture->since = last->serial;
+            picture->changed = ChangedBox(last->pixels, picture->pixels);
+        }
 
         message.clear();
         lock.lock();
@@ -201,6 +239,7 @@ void FrameDecoder::Run() {
             outbox.acks.push_back(ack);
         if (ok) {
             picture->serial = ++serial;
+            last = picture;
             outbox.picture = std::move(picture);
         } else {
             outbox.errors.push_back(why);

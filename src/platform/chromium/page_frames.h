@@ -23,6 +23,10 @@ bool DecodeBase64(std::string_view text, std::string& out);
 // A JPEG to RGBA pixels; false, with why, when it is not one.
 bool DecodeJpeg(const std::string& bytes, PixelBuffer& out, std::string& why);
 
+// The smallest rectangle holding every pixel where two pictures of one size differ (empty when
+// they are the same); the whole of after when their sizes differ.
+PixelRect ChangedBox(const PixelBuffer& before, const PixelBuffer& after);
+
 // The text of a DevTools message that is a screencast frame, told from its first bytes without
 // parsing it (the browser writes an event's method first; a page's text inside a message is a
 // JSON string, whose quotes are escaped, so it cannot pass for this).
@@ -60,6 +64,7 @@ private:
     Taken outbox;
     std::size_t busy = 0;
     std::uint64_t serial = 0;
+    std::shared_ptr<const PagePicture> last; // the worker's: the picture decoded before
     bool stopping = false;
     std::thread worker;
 };
