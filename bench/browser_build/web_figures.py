@@ -99,7 +99,7 @@ def desktop_ms():
     bench = os.path.join(build, "bench/economy/bench_stations")
     if not os.path.exists(bench):
         return None
-    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn)/30$",
+    out = subprocess.run([bench, "--benchmark_filter=BM_BusyBuilding(Frame|WindowTurn|SharpWindowTurn)/30$",
                           "--benchmark_repetitions=%d" % runs, "--benchmark_format=json"],
                          capture_output=True, text=True).stdout
     out = out[out.index("{"):]  # after the line of targets it prints first
@@ -112,7 +112,7 @@ def desktop_ms():
             if "step_us" in b:
                 times.setdefault(name + " step", []).append(b["step_us"] * 1e-3)
     return (times.get("BM_BusyBuildingFrame/30"), times.get("BM_BusyBuildingWindowTurn/30 step"),
-            times.get("BM_BusyBuildingWindowTurn/30"))
+            times.get("BM_BusyBuildingWindowTurn/30"), times.get("BM_BusyBuildingSharpWindowTurn/30"))
 
 
 def spread(values, digits=3):
@@ -235,15 +235,17 @@ def main():
               % (label, r[0][4], spread([x[1] for x in r]), spread([x[2] for x in r]), spread([x[3] for x in r])))
     print("  the desktop game's step of the same save (headless, no drawing): %.4f" % native)
     if desktop and all(desktop):
-        alone, step, turn = desktop
+        alone, step, turn, sharp_turn = desktop
         print("  the desktop's bench_stations: a step %s one after another, %s inside the window's turns; a"
-              " window's turn (a step and what changed repainted, at one pixel to the picture's, not shown) %s"
-              % (spread(alone, 4), spread(step, 4), spread(turn)))
-        for scale_factor, label in ((3, "sharp"), (1, "plain")):
+              " window's turn (a step and what changed repainted, not shown) %s at one pixel to the picture's,"
+              " %s at two each way (1080x1920, as the page on a sharp screen)"
+              % (spread(alone, 4), spread(step, 4), spread(turn), spread(sharp_turn)))
+        for scale_factor, label, desk in ((3, "sharp", sharp_turn), (1, "plain", turn)):
             r = results[scale_factor]
-            print("  the page's whole turn on the %s screen is %.2fx the desktop window's turn; its step %.1fx the"
-                  " desktop's inside the window's turns" % (label, statistics.median([x[3] for x in r]) / statistics.median(turn),
-                                       statistics.median([x[1] for x in r]) / statistics.median(step)))
+            print("  the page's whole turn on the %s screen is %.2fx the desktop window's turn of the same pixels;"
+                  " its step %.1fx the desktop's inside the window's turns"
+                  % (label, statistics.median([x[3] for x in r]) / statistics.median(desk),
+                     statistics.median([x[1] for x in r]) / statistics.median(step)))
     flushes = [x[5][0] for r in results.values() for x in r]
     longest = max(x[5][1] for r in results.values() for x in r)
     print("saves: %d to %d copies to IndexedDB finished a run; the longest write on the frame %.3f ms (SQLite in the"

@@ -163,12 +163,17 @@ BENCHMARK(BM_BusyBuildingRenderedFrame)
 // Arg: floors. A turn of the window at 60 frames a second: a step, and a repaint of what changed
 // in the kept frame (the counters: pixels repainted a frame, of 518,400; the step's own µs, after
 // a repaint has been through the caches, which the browser build's figures set their page's beside).
-void BM_BusyBuildingWindowTurn(benchmark::State& state) {
+// density: the kept frame's pixels to the picture's (2 is a phone's sharp screen, 1080x1920).
+void WindowTurns(benchmark::State& state, int density) {
     BusyBuilding b(static_cast<int>(state.range(0)));
-    std::unique_ptr<Renderer> renderer = MakeRenderer(state);
-    if (!renderer)
+    std::string error;
+    std::unique_ptr<SdlRenderer> renderer =
+        SdlRenderer::Software(540, 960, SpriteRegistry::Default(), &error, density);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
         return;
-    auto& window = static_cast<SdlRenderer&>(*renderer);
+    }
+    SdlRenderer& window = *renderer;
     window.RenderChanged(b.engine, true);
     const std::uint64_t before = window.PixelsDrawn();
     std::uint64_t turns = 0;
@@ -186,7 +191,17 @@ void BM_BusyBuildingWindowTurn(benchmark::State& state) {
     state.counters["step_us"] =
         std::chrono::duration<double, std::micro>(stepping).count() / static_cast<double>(turns);
 }
+void BM_BusyBuildingWindowTurn(benchmark::State& state) {
+    WindowTurns(state, 1);
+}
 BENCHMARK(BM_BusyBuildingWindowTurn)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The same turn into a frame of twice the picture's size each way, as the browser build draws on a
+// phone's sharp screen (the pixels counter in the picture's units).
+void BM_BusyBuildingSharpWindowTurn(benchmark::State& state) {
+    WindowTurns(state, 2);
+}
+BENCHMARK(BM_BusyBuildingSharpWindowTurn)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // The window's look over the scene that decides whether a turn draws (Arg: floors).
 void BM_BusyBuildingLook(benchmark::State& state) {
