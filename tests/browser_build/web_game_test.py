@@ -521,6 +521,25 @@ class WebGameTest(unittest.TestCase):
         game.run_frames(120)
         self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought), "credited once")
 
+    def test_a_pack_paid_in_the_checkout_tab_left_open_by_a_reload_of_the_game_is_credited_once(self):
+        game = self.open_game_on_another_site()
+        checkout, target, diamonds, bought = self.open_paypal_checkout(game)
+        # Back in the game's tab before paying, the player reloads it: the checkout's tab lives on.
+        game.page.send("Page.bringToFront")
+        game.page.reload()
+        game.started()
+        game.run_frames(120)  # the reloaded game has looked at the order once: not paid yet
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds))
+        checkout.send("Page.bringToFront")
+        self.pay(checkout)
+        # Back to the reloaded game: it looks at the order again and credits it.
+        game.page.send("Page.bringToFront")
+        game.page.wait_for(game.diamonds_are(diamonds + bought), 20)
+        game.page.reload()
+        game.started()
+        game.run_frames(120)
+        self.assertEqual(game.text("UI/TopBar/Diamond/Value"), str(diamonds + bought), "credited once")
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])
