@@ -23,6 +23,21 @@ using namespace platform;
 
 namespace {
 
+// The window on its virtual clock with one of steps run after each frame, until it closes (the
+// last step closes it).
+bool RunSteps(Engine& engine, const std::vector<std::function<void()>>& steps, std::string* error) {
+    std::size_t frame = 0;
+    WindowOptions options;
+    options.realTime = false;
+    options.maxFrames = 200;
+    options.onFrame = [&](Renderer&) {
+        if (frame < steps.size())
+            steps[frame]();
+        ++frame;
+    };
+    return RunWindow(engine, options, error);
+}
+
 struct Notices : Behaviour {
     std::vector<std::string>* log = nullptr;
     void OnApplicationPause(bool p) override { log->push_back(p ? "pause" : "resume"); }
@@ -198,7 +213,6 @@ TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
     code->onValidateInput = [](const std::string&, int, char c) { return c >= '0' && c <= '9' ? c : '\0'; };
 
     bool textBeforeFocus = true, textWhileFocused = false;
-    int frame = 0;
     const std::vector<std::function<void()>> steps{
         [&] { textBeforeFocus = SDL_IsTextInputActive(); },
         [] {
@@ -228,16 +242,8 @@ TEST(Window, EditingKeysPasteTabAndEnterReachTheFocusedFieldOfAForm) {
         },
         [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
     };
-    WindowOptions options;
-    options.realTime = false;
-    options.maxFrames = 200;
-    options.onFrame = [&](Renderer&) {
-        if (static_cast<std::size_t>(frame) < steps.size())
-            steps[static_cast<std::size_t>(frame)]();
-        ++frame;
-    };
     std::string error;
-    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    ASSERT_TRUE(RunSteps(engine, steps, &error)) << error;
     EXPECT_FALSE(textBeforeFocus) << "text input runs only while a field is focused";
     EXPECT_TRUE(textWhileFocused);
     EXPECT_EQ(code->text, "29456780");
@@ -282,7 +288,6 @@ TEST(Window, APageClickedTakesTheKeyboardTextAndTheClipboardKeys) {
 
     bool textBeforeClick = true, textOnPage = false;
     std::string copied;
-    int frame = 0;
     const std::vector<std::function<void()>> steps{
         [&] {
             textBeforeClick = SDL_IsTextInputActive();
@@ -310,16 +315,8 @@ TEST(Window, APageClickedTakesTheKeyboardTextAndTheClipboardKeys) {
         },
         [] { PushWindow(SDL_WINDOWEVENT_CLOSE); },
     };
-    WindowOptions options;
-    options.realTime = false;
-    options.maxFrames = 200;
-    options.onFrame = [&](Renderer&) {
-        if (static_cast<std::size_t>(frame) < steps.size())
-            steps[static_cast<std::size_t>(frame)]();
-        ++frame;
-    };
     std::string error;
-    ASSERT_TRUE(RunWindow(engine, options, &error)) << error;
+    ASSERT_TRUE(RunSteps(engine, steps, &error)) << error;
     EXPECT_FALSE(textBeforeClick);
     EXPECT_TRUE(textOnPage) << "text input runs while the page has the keyboard";
     EXPECT_EQ(view.got, (std::vector<std::string>{"click", "text Ada", "key Backspace", "key Tab",
