@@ -236,8 +236,12 @@ TEST(RecordedCard, TheCardFieldsLeaveOnlyTheirLengthAndReplayWithFillCard) {
 
     const std::string recording = ReadText(dir / "card.rec");
     EXPECT_NE(recording.find("\nrecorded cards counted\n"), std::string::npos) << recording;
+    // The test's own folder (named by its process number) is no typed text, whatever its digits.
+    std::string unplaced = recording;
+    for (std::size_t at; (at = unplaced.find(dir.string())) != std::string::npos;)
+        unplaced.erase(at, dir.string().size());
     for (const auto& [field, text] : typed) {
-        EXPECT_EQ(recording.find(text), std::string::npos) << field << " is in the recording";
+        EXPECT_EQ(unplaced.find(text), std::string::npos) << field << " is in the recording";
         EXPECT_NE(recording.find("\nfill-card " + form + field + " "), std::string::npos) << field;
     }
     EXPECT_NE(recording.find("\nfill-card " + form + "CVC 4\n"), std::string::npos) << recording;
